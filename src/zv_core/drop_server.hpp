@@ -1,0 +1,76 @@
+#pragma once
+// One share's HTTP server over one pool folder, protected by one pass code.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace zv_core {
+
+namespace fs = std::filesystem;
+
+inline constexpr int DEFAULT_PORT = 8765;
+
+// Fields of a server event, in the order they are raised.
+using EventInfo = nlohmann::ordered_json;
+using EventFn = std::function<void(const std::string& kind, const EventInfo& info)>;
+using RecycleFn = std::function<bool(const fs::path&)>;
+
+struct StartResult {
+    int port = 0;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+class ShareState;
+namespace detail {
+class Server;
+}
+
+class DropServer {
+public:
+    DropServer(fs::path pool, std::string token, bool allow_delete = false, EventFn on_event = {},
+               RecycleFn recycle = {});
+    ~DropServer();
+    DropServer(const DropServer&) = delete;
+    DropServer& operator=(const DropServer&) = delete;
+
+    // Binds the first free port of port .. port + tries - 1 and serves it.
+    StartResult start(const std::string& host = "0.0.0.0", int port = DEFAULT_PORT, int tries = 20);
+    // Closes the port and cuts every open connection; gives how many were
+    // open when the stop began.
+    int stop();
+    bool running() const;
+    // The port actually bound; the last one after a stop; 0 before any.
+    int port() const { return port_; }
+
+    // Read afresh by every request, so a change applies from the next one.
+    std::string token() const;
+    void set_token(std::string token);
+    fs::path pool() const;
+    void set_pool(fs::path pool);
+    bool allow_delete() const;
+    void set_allow_delete(bool allow);
+
+    bool check_key(const std::string& ip, const std::string& key);
+    void event(const std::string& kind, EventInfo fields);
+
+    // Seams for tests; set them before start. The clock gives wall-clock
+    // seconds; free_space gives the free bytes of a folder's volume.
+    void set_clock(std::function<double()> clock);
+    void set_free_space(std::function<std::optional<std::uint64_t>(const fs::path&)> free_space);
+
+private:
+    std::shared_ptr<ShareState> share_;
+    std::shared_ptr<detail::Server> httpd_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace zv_core

@@ -1,0 +1,94 @@
+#pragma once
+// Answers one request of a share's HTTP interface. Knows nothing of sockets
+// or parsers: it sees the request and a Wire to the phone.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zv_core {
+class ShareState;
+namespace platform {
+class SourceFile;
+}
+}  // namespace zv_core
+
+namespace zv_core::detail {
+
+namespace fs = std::filesystem;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string method;  // "GET", "HEAD", "PUT" or "POST"
+    std::string target;
+    std::string peer_ip;
+    Headers headers;     // names as sent
+    std::optional<std::uint64_t> content_length;
+    bool transfer_encoding = false;
+    bool expect_continue = false;
+
+    // The first header of that name (names compare without case).
+    std::optional<std::string> header(std::string_view name) const;
+    bool is_head() const { return method == "HEAD"; }
+};
+
+// The handler's view of the connection.
+class Wire {
+public:
+    virtual ~Wire() = default;
+    // Reads up to n body bytes, blocking until n arrive or the phone stops
+    // sending; gives how many arrived.
+    virtual std::size_t read_body(char* out, std::size_t n) = 0;
+    virtual bool write(std::string_view bytes) = 0;
+    // Sends the response head, then `count` bytes of the file from `first`
+    // (fewer when the file ends sooner). False when sending failed.
+    virtual bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
+                           std::uint64_t count) = 0;
+
+    void close_after() { close_ = true; }
+    bool will_close() const { return close_; }
+
+private:
+    bool close_ = false;
+};
+
+class Handler {
+public:
+    Handler(ShareState& share, Wire& wire, const Request& request);
+    void handle();
+
+private:
+    void _get();
+    void _put();
+    void _post();
+
+    void _send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
+    void _json(int status, const nlohmann::ordered_json& record);
+    void _deny();
+    bool _authed() const;
+    const std::string& _client() const { return request_.peer_ip; }
+    std::string _head(int status, const Headers& fields) const;
+
+    void _list(const std::string& dir);
+    void _delete(const std::string& rel);
+    void _file(const std::string& rel, bool attachment);
+    void _upload(const std::string& dir, const std::string& name);
+    // Receives the body into a part file and gives it its final name;
+    // gives the error text on failure, the final path on success.
+    std::string _store(const fs::path& folder, const std::string& name, std::uint64_t length,
+                       fs::path& final_path, std::uint64_t& received);
+
+    static constexpr std::string_view kHtml = "text/html; charset=utf-8";
+
+    ShareState& share_;
+    Wire& wire_;
+    const Request& request_;
+};
+
+}  // namespace zv_core::detail

@@ -1,0 +1,49 @@
+#pragma once
+// The operating-system leaves under the share pool and the server. Each
+// function has a Windows implementation (*_win.cpp) and a POSIX one
+// (*_posix.cpp), chosen in CMake, so the logic above them is one code path.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace zv_core::platform {
+
+namespace fs = std::filesystem;
+
+struct FileInfo {
+    enum class Kind { other, directory, regular };
+    Kind kind = Kind::other;
+    std::uint64_t size = 0;
+    std::int64_t mtime = 0;  // Unix seconds, truncated toward zero
+};
+
+// One status query with links followed; no value when it cannot be read.
+std::optional<FileInfo> stat_follow(const fs::path& path);
+
+// Whether the file system marks the entry hidden or system (Windows
+// attributes); false when they cannot be read or do not exist.
+bool has_hidden_attr(const fs::path& path);
+
+// Whether two paths that differ only in letter case name the same entry.
+bool paths_ignore_case();
+
+// Renames without ever replacing an existing entry: fails with
+// errc::file_exists when `to` is taken, even by another program.
+std::error_code rename_noreplace(const fs::path& from, const fs::path& to);
+
+// Moves one file to the user's recycle bin (trash) without any dialog.
+bool move_to_trash(const fs::path& path);
+
+// The longest file name, in UTF-8 bytes, that clean_name may produce on this
+// system, leaving room for a collision number (Linux counts bytes, not
+// characters, against its 255 limit).
+std::size_t name_byte_limit();
+
+// Bytes from the system's cryptographically strong random source.
+void random_bytes(unsigned char* out, std::size_t n);
+
+}  // namespace zv_core::platform

@@ -1,0 +1,28 @@
+#pragma once
+// UTF-8 helpers. Text is UTF-8 std::string everywhere inside the program;
+// these convert at the edges (file system paths, code point work).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zv_core {
+
+// Decodes UTF-8; every invalid sequence becomes one U+FFFD, following the
+// Unicode "maximal subpart" practice.
+std::u32string utf8_decode(std::string_view s);
+std::string utf8_encode(std::u32string_view s);
+// Replaces invalid sequences with U+FFFD, leaves valid text unchanged.
+std::string utf8_sanitize(std::string_view s);
+
+std::string path_utf8(const std::filesystem::path& p);
+std::filesystem::path utf8_path(std::string_view s);
+
+std::string ascii_lower(std::string_view s);
+// Lower-cases letters of the common alphabets (Latin, Greek, Cyrillic, full
+// width), enough to sort folder names the way people expect.
+std::string lower_text(std::string_view s);
+
+bool is_unicode_space(char32_t c);
+
+}  // namespace zv_core
