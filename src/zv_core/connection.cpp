@@ -149,6 +149,7 @@ void serve_connection(std::shared_ptr<Server> server, tcp::socket socket) {
     while (!server->closing()) {
         http::request_parser<http::empty_body> parser;
         parser.header_limit(kHeaderLimit);
+        parser.body_limit(boost::none);  // bodies are read by the handler, in blocks
         parser.eager(false);
         http::read_header(socket, buffer, parser, ec);
         if (ec) {

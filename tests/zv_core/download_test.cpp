@@ -1,0 +1,170 @@
+// Downloads: whole files, one byte range, refusals, HEAD and the headers.
+#include <gtest/gtest.h>
+
+#include "share_fixture.hpp"
+
+namespace {
+
+using namespace zv_test;
+
+constexpr std::size_t kSize = 3145735;  // 3 MiB + 7: more than one block
+const std::string kPhotoPath = "/f/%E7%85%A7%E7%89%87%201.jpg";
+
+struct DownloadTest : ::testing::Test {
+    void SetUp() override { write_file(share.pool / u8("照片 1.jpg"), content); }
+    ShareFixture share;
+    std::string content = random_bytes(kSize, 7);
+};
+
+TEST_F(DownloadTest, WholeAttachmentRaisesDown) {
+    const Response r = share.get(kPhotoPath + "?dl=1");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body == content);
+    EXPECT_EQ(r.header_names(),
+              (std::vector<std::string>{"Server", "Date", "Content-Type", "Content-Length", "Content-Disposition",
+                                        "Accept-Ranges", "Cache-Control", "X-Content-Type-Options", "Connection"}));
+    EXPECT_EQ(r.header("Server"), "Zenvel/1");
+    EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(r.header("Content-Length"), std::to_string(kSize));
+    EXPECT_EQ(r.header("Content-Disposition"),
+              "attachment; filename=\"__ 1.jpg\"; filename*=UTF-8''%E7%85%A7%E7%89%87%201.jpg");
+    EXPECT_EQ(r.header("Accept-Ranges"), "bytes");
+    EXPECT_EQ(r.header("Cache-Control"), "no-store");
+    EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
+    const auto down = share.events.wait_for("down");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->info, (zv_core::EventInfo{{"ip", "127.0.0.1"}, {"name", "照片 1.jpg"}, {"size", kSize}}));
+}
+
+TEST_F(DownloadTest, InlineViewKeepsConnectionAndRaisesNoDown) {
+    RawClient client(share.port);
+    client.send(request_text("GET", kPhotoPath, share.with_cookie()));
+    const Response r = client.read();
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Content-Disposition").value_or("").rfind("inline; ", 0), 0u);
+    EXPECT_FALSE(r.header("Connection"));
+    client.send(request_text("GET", kPhotoPath + "?dl=1", share.with_cookie()));
+    EXPECT_TRUE(client.read().body == content);
+    ASSERT_TRUE(share.events.wait_for("down"));
+    EXPECT_EQ(share.events.of_kind("down").size(), 1u);
+}
+
+TEST_F(DownloadTest, OneRangeAnswers206WithExactBytes) {
+    struct Case {
+        std::string range;
+        std::uint64_t first, last;
+    };
+    const std::vector<Case> cases{
+        {"bytes=100-199", 100, 199},
+        {"bytes=-500", kSize - 500, kSize - 1},
+        {"bytes=3000000-", 3000000, kSize - 1},
+        {"bytes=0-99999999", 0, kSize - 1},   // the end is capped at the last byte
+        {" bytes=5-5 ", 5, 5},                // trimmed
+        {"bytes=-99999999", 0, kSize - 1},    // a suffix longer than the file
+    };
+    RawClient client(share.port);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        client.send(request_text("GET", kPhotoPath + "?dl=1", share.with_cookie({{"Range", c.range}})));
+        const Response r = client.read();
+        ASSERT_EQ(r.status, 206);
+        EXPECT_TRUE(r.body == content.substr(c.first, c.last - c.first + 1));
+        EXPECT_EQ(r.header("Content-Range"), "bytes " + std::to_string(c.first) + "-" + std::to_string(c.last) + "/" +
+                                                 std::to_string(kSize));
+        EXPECT_EQ(r.header_names().back(), "Content-Range");
+    }
+    EXPECT_TRUE(share.events.of_kind("down").empty()) << "players seeking are not downloads";
+}
+
+TEST_F(DownloadTest, UnsatisfiableRangeAnswers416) {
+    for (const char* range : {"bytes=5000000-", "bytes=3145735-", "bytes=10-1"}) {
+        SCOPED_TRACE(range);
+        const Response r = share.get(kPhotoPath, {{"Range", range}});
+        EXPECT_EQ(r.status, 416);
+        EXPECT_EQ(r.header("Content-Range"), "bytes */3145735");
+        EXPECT_EQ(r.body, "");
+    }
+}
+
+TEST_F(DownloadTest, OtherRangeFormsSendTheWholeFile) {
+    for (const char* range : {"bytes=0-1,5-6", "bytes=-", "items=0-5", "bytes=--6", "bytes=-6-", "bytes=1-2x"}) {
+        SCOPED_TRACE(range);
+        const Response r = share.get(kPhotoPath, {{"Range", range}});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.size(), kSize);
+        EXPECT_FALSE(r.header("Content-Range"));
+    }
+}
+
+TEST_F(DownloadTest, HeadHasTheSameHeadersNoBodyNoDown) {
+    RawClient client(share.port);
+    client.send(request_text("HEAD", kPhotoPath + "?dl=1", share.with_cookie()));
+    const Response head = client.read(true);
+    client.send(request_text("GET", kPhotoPath + "?dl=1", share.with_cookie({{"Range", "bytes=0-0"}})));
+    const Response next = client.read();
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("Content-Length"), std::to_string(kSize));
+    EXPECT_EQ(head.header("Content-Disposition").value_or("").rfind("attachment", 0), 0u);
+    EXPECT_EQ(next.status, 206) << "HEAD sent no body bytes before the next answer";
+    EXPECT_TRUE(share.events.of_kind("down").empty());
+}
+
+TEST(Download, EmptyFileIgnoresRangeAndRaisesNoDown) {
+    ShareFixture share;
+    write_file(share.pool / "empty.txt", "");
+    const Response r = share.get("/f/empty.txt?dl=1", {{"Range", "bytes=0-10"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Content-Length"), "0");
+    EXPECT_EQ(r.header("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_TRUE(share.events.of_kind("down").empty());
+}
+
+TEST(Download, MissingHiddenOutsideOrFolderIsNotFound) {
+    ShareFixture share;
+    write_file(share.dir / "beside.txt", "outside");
+    write_file(share.pool / ".hidden", "h");
+    write_file(share.pool / "up.jpg.0badf00d.zvpart", "h");
+    fs::create_directories(share.pool / "sub");
+    for (const char* target : {"/f/..%2Fbeside.txt", "/f/..%5Cbeside.txt", "/f/../beside.txt", "/f/.hidden",
+                               "/f/up.jpg.0badf00d.zvpart", "/f/sub", "/f/", "/f/nope.txt"}) {
+        SCOPED_TRACE(target);
+        const Response r = share.get(target);
+        EXPECT_EQ(r.status, 404);
+        EXPECT_EQ(r.body, "找不到這個檔案");
+    }
+}
+
+TEST(Download, UnreadableFileIsAServerError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    ShareFixture share;
+    write_file(share.pool / "locked.txt", "x");
+    fs::permissions(share.pool / "locked.txt", fs::perms::none);
+    const Response r = share.get("/f/locked.txt");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, "打不開這個檔案（可能正在使用中）");
+}
+
+// "+" in a path is a plus, and the path is decoded exactly once.
+TEST(Download, PathDecodingRules) {
+    ShareFixture share;
+    write_file(share.pool / "a+b.txt", "plus");
+    write_file(share.pool / "%41.txt", "literal");
+    EXPECT_EQ(share.get("/f/a+b.txt").body, "plus");
+    EXPECT_EQ(share.get("/f/%2541.txt").body, "literal");
+    EXPECT_EQ(share.get("/f/a%20b.txt").status, 404);
+}
+
+TEST(Download, NamesThatCouldBreakTheHeader) {
+    ShareFixture share;
+    const std::string name = "a\"b\r\nSet-Cookie x=1;\x01.txt";
+    write_file(share.pool / name, "x");
+    const Response r = share.get("/f/a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_FALSE(r.header("Set-Cookie"));
+    const std::string disposition = r.header("Content-Disposition").value_or("");
+    EXPECT_EQ(disposition.find_first_of(std::string("\r\n\x01", 3)), std::string::npos);
+    EXPECT_EQ(disposition, "inline; filename=\"a_b__Set-Cookie x=1;_.txt\"; "
+                           "filename*=UTF-8''a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "zv_page/pages.hpp"
+
+namespace {
+
+// The refusal page is fixed text: scripts would never run on it, and every
+// sentence is what the user reads to get back in.
+TEST(DeniedPage, HoldsItsTextsAndNoScript) {
+    const std::string_view denied = zv_page::DENIED;
+    for (const char* text : {"<html lang=\"zh-Hant\">", "<meta charset=\"utf-8\">",
+                             "content=\"width=device-width,initial-scale=1\"", "<title>Zenvel</title>",
+                             "📲 請重新掃描 QR Code", "這個網址需要通行碼。<br>請用手機相機掃描電腦上「Zenvel」視窗裡的 QR Code。",
+                             "如果剛剛換過新網址，舊的 QR Code 就不能用了。", "#1a1a20", "#e8e6e0", "#d4a94a", "#96938c"})
+        EXPECT_NE(denied.find(text), std::string_view::npos) << text;
+    EXPECT_EQ(denied.find("<script"), std::string_view::npos);
+}
+
+TEST(PhonePage, OffersTheUpload) {
+    EXPECT_NE(zv_page::PAGE.find("上傳檔案到電腦"), std::string_view::npos);
+}
+
+// Embedding must keep the authored bytes: no terminator or trailing junk.
+TEST(Pages, EndWithTheirClosingTag) {
+    for (const std::string_view page : {zv_page::PAGE, zv_page::DENIED}) {
+        ASSERT_GE(page.size(), 8u);
+        EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+        EXPECT_EQ(page.find('\0'), std::string_view::npos);
+    }
+}
+
+}  // namespace
