@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 
@@ -54,10 +53,6 @@ std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
     if (::link(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
     ::unlink(from.c_str());
     return {};
-}
-
-bool move_to_trash(const fs::path& path) {
-    return QFile::moveToTrash(QString::fromStdString(path.string()));
 }
 
 void random_bytes(unsigned char* out, std::size_t n) {
