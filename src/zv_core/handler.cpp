@@ -125,33 +125,29 @@ void Handler::_get() {
         _send(404, "找不到");
 }
 
-void Handler::_put() {
-    const Target target = split_target(request_.target);
+std::optional<std::string> Handler::_body_route(std::string_view served_path) {
+    Target target = split_target(request_.target);
     if (!_authed()) {
         _deny();
-        return;
+        return std::nullopt;
     }
-    if (target.path != "/api/up") {
+    if (target.path != served_path) {
         wire_.close_after();
         _send(404);
-        return;
+        return std::nullopt;
     }
-    const auto params = parse_query(target.query);
-    _upload(param(params, "dir"), param(params, "name"));
+    return std::move(target.query);
+}
+
+void Handler::_put() {
+    if (const auto query = _body_route("/api/up")) {
+        const auto params = parse_query(*query);
+        _upload(param(params, "dir"), param(params, "name"));
+    }
 }
 
 void Handler::_post() {
-    const Target target = split_target(request_.target);
-    if (!_authed()) {
-        _deny();
-        return;
-    }
-    if (target.path != "/api/del") {
-        wire_.close_after();
-        _send(404);
-        return;
-    }
-    _delete(param(parse_query(target.query), "path"));
+    if (const auto query = _body_route("/api/del")) _delete(param(parse_query(*query), "path"));
 }
 
 void Handler::_list(const std::string& dir) {

@@ -67,6 +67,9 @@ private:
     void _get();
     void _put();
     void _post();
+    // PUT and POST: the access check comes first, then the path; a path
+    // that is not served closes the connection. Gives the query on success.
+    std::optional<std::string> _body_route(std::string_view served_path);
 
     void _send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
     void _json(int status, const nlohmann::ordered_json& record);

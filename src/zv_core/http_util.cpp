@@ -129,27 +129,15 @@ RangeRequest parse_range(std::string_view header, std::uint64_t size) {
 std::string content_disposition(std::string_view name, bool attachment) {
     std::string fallback;
     for (char32_t c : utf8_decode(name)) {
-        // Control characters go too: a raw CR or LF would split the header.
-        if (c >= 0x80 || c == '"' || c == '?' || c < 0x20 || c == 0x7F)
+        // Control characters go too: a raw CR or LF would split the header;
+        // and a backslash would escape the closing quote.
+        if (c >= 0x80 || c == '"' || c == '?' || c == '\\' || c < 0x20 || c == 0x7F)
             fallback.push_back('_');
         else
             fallback.push_back(static_cast<char>(c));
     }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : utf8_sanitize(name)) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '_' || c == '.' || c == '-' || c == '~';
-        if (plain) {
-            encoded.push_back(static_cast<char>(c));
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[c >> 4]);
-            encoded.push_back(kHex[c & 0xF]);
-        }
-    }
     return std::string(attachment ? "attachment" : "inline") + "; filename=\"" + fallback +
-           "\"; filename*=UTF-8''" + encoded;
+           "\"; filename*=UTF-8''" + percent_encode(utf8_sanitize(name), "_.-~");
 }
 
 std::string content_type(std::string_view name) {

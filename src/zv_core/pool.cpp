@@ -62,10 +62,28 @@ std::u32string shorten(const std::u32string& name, std::size_t byte_limit) {
 }
 
 std::optional<fs::path> canonical_of(const fs::path& p) {
-    std::error_code ec;
-    fs::path out = fs::weakly_canonical(p, ec);
-    if (ec) return std::nullopt;
-    return out;
+    fs::path current = p;
+    // weakly_canonical stops following links at the first entry that does
+    // not exist, so a dangling link would pass as a plain name inside the
+    // pool although it leads wherever its target is: follow it as well.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::path out = fs::weakly_canonical(current, ec);
+        if (ec) return std::nullopt;
+        fs::path prefix;
+        auto it = out.begin();
+        for (; it != out.end(); ++it) {
+            prefix /= *it;
+            if (!fs::exists(fs::status(prefix, ec))) break;
+        }
+        if (it == out.end() || !fs::is_symlink(fs::symlink_status(prefix, ec))) return out;
+        const fs::path target = fs::read_symlink(prefix, ec);
+        if (ec) return std::nullopt;
+        fs::path next = prefix.parent_path() / target;  // an absolute target replaces the parent
+        for (++it; it != out.end(); ++it) next /= *it;
+        current = next;
+    }
+    return std::nullopt;  // a chain of links that never ends
 }
 
 bool entry_exists(const fs::path& p) {
@@ -133,11 +151,11 @@ bool inside(const fs::path& root, const fs::path& path) {
     auto same = [fold](const fs::path& a, const fs::path& b) {
         return fold ? lower_text(path_utf8(a)) == lower_text(path_utf8(b)) : a == b;
     };
-    auto r = root.begin();
     auto p = path.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // a trailing separator on the root
-        if (p == path.end() || !same(*r, *p)) return false;
+    for (const fs::path& r : root) {
+        if (r.empty()) continue;  // a trailing separator on the root
+        if (p == path.end() || !same(r, *p)) return false;
+        ++p;  // never past the end: "/x/pool/" against "/x/pool" would step beyond it
     }
     return true;
 }

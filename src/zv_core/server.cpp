@@ -17,7 +17,11 @@ using asio::ip::tcp;
 namespace {
 
 constexpr auto kStopPoll = std::chrono::milliseconds(300);
-constexpr int kBacklog = 5;
+// The system's largest queue of connections waiting to be accepted. A short
+// one makes a burst of connections (a page with its parallel requests, a
+// thread wake-up delayed on a busy PC) wait out a full SYN retry, a second
+// or more, for each connection beyond it.
+constexpr int kBacklog = boost::asio::socket_base::max_listen_connections;
 
 // Cuts and closes a socket this thread owns.
 void _drop(tcp::socket& socket) {
@@ -43,12 +47,12 @@ std::shared_ptr<Server> Server::listen(std::shared_ptr<ShareState> share, const 
         server->acceptor_.bind(tcp::endpoint(address, static_cast<unsigned short>(port)), bec);
     }
     if (!bec) server->acceptor_.listen(kBacklog, bec);
+    if (!bec) server->acceptor_.non_blocking(true, bec);
     if (bec) {
         ec = std::error_code(bec.value(), std::system_category());
         return nullptr;
     }
     ec.clear();
-    server->accept_next();
     return server;
 }
 
@@ -57,30 +61,39 @@ int Server::bound_port() const {
     return acceptor_.local_endpoint(ec).port();
 }
 
-void Server::accept_next() {
-    acceptor_.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
-        if (stop_requested_) return;
-        if (!ec) {
-            const auto handle = static_cast<SocketHandle>(socket.native_handle());
-            if (!track(handle)) {
-                _drop(socket);
-            } else {
-                std::thread([self = shared_from_this(), s = std::move(socket)]() mutable {
-                    serve_connection(self, std::move(s));
-                }).detach();
-            }
-        }
-        accept_next();
-    });
+void Server::hand_over(tcp::socket socket) {
+    boost::system::error_code ec;
+    // On Windows an accepted socket inherits the listener's non-blocking
+    // mode; connection threads want plain blocking calls.
+    socket.native_non_blocking(false, ec);
+    const auto handle = static_cast<SocketHandle>(socket.native_handle());
+    if (!track(handle)) {
+        _drop(socket);
+        return;
+    }
+    auto owned = std::make_shared<tcp::socket>(std::move(socket));
+    try {
+        std::thread([self = shared_from_this(), owned] { serve_connection(self, std::move(*owned)); }).detach();
+    } catch (const std::system_error&) {
+        // Out of threads: this phone is turned away, the share goes on.
+        untrack(handle);
+        _drop(*owned);
+    }
 }
 
 void Server::run() {
-    while (!stop_requested_) io_.run_for(kStopPoll);
+    const auto listener = static_cast<SocketHandle>(acceptor_.native_handle());
+    while (!stop_requested_) {
+        if (!platform::wait_readable(listener, kStopPoll)) continue;
+        tcp::socket socket(io_);
+        boost::system::error_code ec;
+        acceptor_.accept(socket, ec);  // never blocks: the listener is non-blocking
+        if (!ec) hand_over(std::move(socket));
+    }
 }
 
 void Server::request_stop() {
     stop_requested_ = true;
-    io_.stop();  // wakes the loop at once instead of at the next poll
 }
 
 void Server::close_listener() {

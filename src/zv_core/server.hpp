@@ -32,7 +32,7 @@ public:
     ShareState& share() { return *share_; }
 
     // The accept loop; returns once a stop was asked for (it looks for one
-    // at least every 0.3 s).
+    // every 0.3 s while no phone connects).
     void run();
     void request_stop();
     void close_listener();
@@ -50,10 +50,11 @@ public:
 
 private:
     Server(std::shared_ptr<ShareState> share);
-    void accept_next();
+    // Gives an accepted connection its own thread.
+    void hand_over(boost::asio::ip::tcp::socket socket);
 
     std::shared_ptr<ShareState> share_;
-    boost::asio::io_context io_;
+    boost::asio::io_context io_;  // never run: it only owns the sockets' services
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> stop_requested_{false};
 

@@ -1,6 +1,7 @@
 #pragma once
 // Socket calls that differ between Windows and POSIX.
 
+#include <chrono>
 #include <cstdint>
 
 namespace zv_core::platform {
@@ -17,6 +18,10 @@ void set_listen_options(SocketHandle socket);
 // which only the owning thread may do.
 void shutdown_both(SocketHandle socket);
 void shutdown_send(SocketHandle socket);
+
+// Waits until a listening socket has a connection to accept (or a
+// connected one has bytes or an end to read); false on timeout.
+bool wait_readable(SocketHandle socket, std::chrono::milliseconds timeout);
 
 // Writes to a connection the phone has closed must fail, not kill the
 // process.

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <csignal>
@@ -17,6 +18,11 @@ void shutdown_both(SocketHandle socket) {
 
 void shutdown_send(SocketHandle socket) {
     ::shutdown(static_cast<int>(socket), SHUT_WR);
+}
+
+bool wait_readable(SocketHandle socket, std::chrono::milliseconds timeout) {
+    pollfd entry{static_cast<int>(socket), POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
 }
 
 void ignore_broken_pipe() {

@@ -18,6 +18,11 @@ void shutdown_send(SocketHandle socket) {
     ::shutdown(static_cast<SOCKET>(socket), SD_SEND);
 }
 
+bool wait_readable(SocketHandle socket, std::chrono::milliseconds timeout) {
+    WSAPOLLFD entry{static_cast<SOCKET>(socket), POLLRDNORM, 0};
+    return ::WSAPoll(&entry, 1, static_cast<INT>(timeout.count())) > 0;
+}
+
 void ignore_broken_pipe() {
     // Windows sockets report a closed peer as an error, never a signal.
 }

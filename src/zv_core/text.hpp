@@ -25,4 +25,8 @@ std::string lower_text(std::string_view s);
 
 bool is_unicode_space(char32_t c);
 
+// Every byte other than ASCII letters, digits and the bytes of `keep`
+// written as "%" and two upper-case hex digits.
+std::string percent_encode(std::string_view bytes, std::string_view keep);
+
 }  // namespace zv_core

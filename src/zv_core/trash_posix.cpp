@@ -15,6 +15,7 @@
 #include <string>
 
 #include "zv_core/platform.hpp"
+#include "zv_core/text.hpp"
 
 namespace zv_core::platform {
 
@@ -62,23 +63,6 @@ bool make_private_dirs(const fs::path& trash) {
     return true;
 }
 
-std::string percent_encode_path(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        }
-    }
-    return out;
-}
-
 std::string deletion_date() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -106,7 +90,7 @@ bool write_all(int fd, const std::string& text) {
 bool move_into(const fs::path& trash, const fs::path& file) {
     if (!make_private_dirs(trash)) return false;
     const std::string info_text =
-        "[Trash Info]\nPath=" + percent_encode_path(file.string()) + "\nDeletionDate=" + deletion_date() + "\n";
+        "[Trash Info]\nPath=" + percent_encode(file.string(), "/-_.~") + "\nDeletionDate=" + deletion_date() + "\n";
     const std::string stem = file.filename().string();
     for (int n = 1; n < 10000; ++n) {
         const std::string name = n == 1 ? stem : stem + "." + std::to_string(n);

@@ -1,0 +1,168 @@
+// Faults and load: a stop in the middle of an upload, files and folders
+// that change under a transfer, many connections at once, and settings
+// written while requests run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "share_fixture.hpp"
+
+namespace {
+
+using namespace zv_test;
+
+// Threads of this process: connection threads must all end once cut.
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+bool wait_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+bool has_part_file(const fs::path& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().ends_with(".zvpart")) return true;
+    return false;
+}
+
+std::string upload_head(const ShareFixture& share, const std::string& name, std::uint64_t length) {
+    return "PUT /api/up?dir=&name=" + name + " HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token +
+           "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+TEST(Faults, StopDuringAnUploadCutsEverythingAndCleansUp) {
+    const std::size_t threads_before = thread_count();
+    ShareFixture share;
+    std::vector<RawClient> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.emplace_back(share.port);
+        idle.back().send(request_text("GET", "/favicon.ico", share.with_cookie()));
+        ASSERT_EQ(idle.back().read().status, 404);
+    }
+    RawClient uploader(share.port);
+    uploader.send(upload_head(share, "huge.bin", 1ull << 30));
+    const std::string block = random_bytes(1 << 20);
+    for (int i = 0; i < 4; ++i) uploader.send(block);
+    ASSERT_TRUE(wait_until([&] { return has_part_file(share.pool); }));
+
+    EXPECT_EQ(share.server.stop(), 51);
+    for (auto& c : idle) EXPECT_TRUE(c.closed_by_server());
+    EXPECT_TRUE(uploader.closed_by_server() || !uploader.send(block));
+    const auto err = share.events.wait_for("err");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->info["msg"].get<std::string>().rfind("上傳「huge.bin」沒有完成：", 0), 0u);
+    EXPECT_TRUE(entries(share.pool).empty()) << "no part file, no final file";
+    EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; })) << "connection threads still running";
+}
+
+TEST(Faults, FileTruncatedWhileSentEndsTheAnswerByClosing) {
+    ShareFixture share;
+    const std::size_t size = 64u << 20;
+    {
+        std::ofstream out(share.pool / "video.mp4", std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(size - 1));
+        out.put('x');
+    }
+    RawClient client(share.port);
+    client.send(request_text("GET", "/f/video.mp4", share.with_cookie()));
+    const Response head = client.read(true);
+    ASSERT_EQ(head.status, 200);
+    fs::resize_file(share.pool / "video.mp4", 0);
+    // The promised length can no longer be met: the connection must end
+    // rather than leave the phone waiting for bytes that never come.
+    const std::string rest = client.read_all();
+    EXPECT_LT(rest.size(), size);
+    EXPECT_TRUE(share.events.of_kind("down").empty());
+}
+
+TEST(Faults, FileDeletedWhileSentStillArrivesWhole) {
+    ShareFixture share;
+    const std::string content = random_bytes(8u << 20, 5);
+    write_file(share.pool / "gone.bin", content);
+    RawClient client(share.port);
+    client.send(request_text("GET", "/f/gone.bin?dl=1", share.with_cookie(), {}, true));
+    const Response head = client.read(true);
+    ASSERT_EQ(head.status, 200);
+    fs::remove(share.pool / "gone.bin");
+    const std::string body = client.read_all();  // the open file outlives its name here
+    EXPECT_TRUE(body.substr(0, content.size()) == content);
+    ASSERT_TRUE(share.events.wait_for("down"));
+}
+
+TEST(Faults, PoolFolderRemovedWhileServing) {
+    ShareFixture share;
+    write_file(share.pool / "a.txt", "x");
+    fs::remove_all(share.pool);
+    EXPECT_EQ(share.get("/api/list").status, 404);
+    EXPECT_EQ(share.get("/f/a.txt").status, 404);
+    EXPECT_EQ(share.call("PUT", "/api/up?dir=&name=b.txt", "data").status, 400);
+    EXPECT_EQ(share.get("/").status, 200) << "the page itself does not need the folder";
+    EXPECT_FALSE(fs::exists(share.pool)) << "nothing recreates the folder behind the user's back";
+    fs::create_directories(share.pool);
+    EXPECT_EQ(share.call("PUT", "/api/up?dir=&name=b.txt", "data").status, 200);
+}
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
+    ShareFixture share;
+    write_file(share.pool / "a.txt", "hello");
+    const long rss_before = resident_kib();
+    std::vector<RawClient> held;
+    for (int i = 0; i < 500; ++i) held.emplace_back(share.port);
+    // Half of them are mid-request: a head that never ends.
+    for (int i = 0; i < 250; ++i) held[i].send("GET / HTTP/1.1\r\nHost: x\r\n");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(share.get("/f/a.txt").body, "hello");
+    const long rss_after = resident_kib();
+    // Each connection costs a thread's touched stack and a small buffer,
+    // not a transfer block.
+    EXPECT_LT(rss_after - rss_before, 500 * 256) << "KiB grew from " << rss_before << " to " << rss_after;
+    EXPECT_GE(share.server.stop(), 500);
+    for (auto& c : held) EXPECT_TRUE(c.closed_by_server());
+}
+
+// The controller writes the pass code, the pool and the delete flag while
+// connection threads read them; each read must see a whole value.
+TEST(Load, SettingsChangeWhileRequestsRun) {
+    ShareFixture share;
+    write_file(share.pool / "a.txt", "x");
+    fs::create_directories(share.dir / "other");
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> phones;
+    for (int t = 0; t < 4; ++t) {
+        phones.emplace_back([&] {
+            while (!done) {
+                const Response r = request(share.port, "GET", "/api/list", {{"Cookie", "zv=code-A-123"}});
+                EXPECT_TRUE(r.status == 200 || r.status == 403) << r.status;
+                ++answered;
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        share.server.set_token(i % 2 ? "code-A-123" : "code-B-456");
+        share.server.set_pool(i % 3 ? share.pool : share.dir / "other");
+        share.server.set_allow_delete(i % 2 == 0);
+        if (i % 50 == 0) wait_until([&] { return answered > i / 10; });
+    }
+    done = true;
+    for (auto& t : phones) t.join();
+    EXPECT_GT(answered.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,693 @@
+// The share pool's name and path rules, its listing and summary, the trash
+// and the default pool folder, on the Linux leaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "temp_dir.hpp"
+#include "zv_core/pool.hpp"
+#include "zv_core/text.hpp"
+
+namespace {
+
+using namespace zv_test;
+using namespace std::string_literals;
+using zv_core::clean_name;
+using zv_core::FileEntry;
+using zv_core::Listing;
+
+std::string repeat(std::string_view piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+std::size_t code_points(std::string_view s) {
+    return zv_core::utf8_decode(s).size();
+}
+
+// Sets a modification time exactly, so ordering tests never wait for the clock.
+void set_mtime(const fs::path& p, std::chrono::milliseconds since_epoch) {
+    const std::chrono::sys_time<std::chrono::milliseconds> when{since_epoch};
+    fs::last_write_time(p, std::chrono::file_clock::from_sys(when));
+}
+
+// Points one environment variable elsewhere for the life of a test and puts
+// the old value back, so the next test sees the machine as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// ---------------------------------------------------------------- fmt_size
+
+TEST(PoolFmtSize, UnitsAndRounding) {
+    const struct {
+        std::optional<double> n;
+        const char* text;
+    } cases[] = {
+        {std::nullopt, "0 B"},
+        {0, "0 B"},
+        {1, "1 B"},
+        {1023, "1023 B"},
+        {1023.9, "1023 B"},  // bytes show the whole part only
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},  // just under a MiB stays in KB
+        {1048576, "1.0 MB"},
+        {1536000, "1.5 MB"},
+        {1073741824, "1.0 GB"},
+        {1099511627776, "1024.0 GB"},  // nothing above GB
+        {5 * 1099511627776.0, "5120.0 GB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zv_core::fmt_size(c.n), c.text);
+    }
+}
+
+// ---------------------------------------------------------------- split_ext
+
+TEST(PoolSplitExt, ExtensionNeedsSomethingOtherThanDotsBeforeIt) {
+    const struct {
+        const char* name;
+        const char* base;
+        const char* ext;
+    } cases[] = {
+        {"a.tar.gz", "a.tar", ".gz"},
+        {"照片 1.jpg", "照片 1", ".jpg"},
+        {".env", ".env", ""},
+        {"..x", "..x", ""},
+        {"...", "...", ""},
+        {".a.b", ".a", ".b"},
+        {"...a.b", "...a", ".b"},
+        {"a..b", "a.", ".b"},
+        {"x.", "x", "."},
+        {"noext", "noext", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [base, ext] = zv_core::split_ext(c.name);
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(ext, c.ext);
+    }
+}
+
+// ---------------------------------------------------------------- clean_name
+
+TEST(CleanName, PathsBadCharactersAndWhiteSpace) {
+    const struct {
+        std::string raw;
+        std::string cleaned;
+    } cases[] = {
+        {"..\\..\\a/b<c>.txt", "b_c_.txt"},
+        {"a/b/c.txt", "c.txt"},
+        {"C:\\Users\\me\\x.png", "x.png"},
+        {"a:b|c?d*e\"f<g>h.txt", "a_b_c_d_e_f_g_h.txt"},
+        {"a\tb\nc\x01\x1f.txt", "a_b_c__.txt"},
+        {"a\0b.txt"s, "a_b.txt"},
+        {"a\x7f.txt", "a\x7f.txt"},  // DEL is not one of the refused characters
+        // Control characters become "_" before trimming, so a leading tab stays as "_".
+        {"\tname.txt", "_name.txt"},
+        {"  a b.txt  ", "a b.txt"},
+        {"\u3000報告.pdf\u3000", "報告.pdf"},  // ideographic space
+        {"\u00a0x.txt\u2003", "x.txt"},
+        {"name.txt. . .", "name.txt"},
+        {"name.txt. ", "name.txt"},
+        {" .env", ".env"},
+        {"...hidden", "...hidden"},
+        {"照片 1.JPG", "照片 1.JPG"},  // letter case is never changed
+        {"MiXeD.Txt", "MiXeD.Txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(clean_name(c.raw), c.cleaned);
+    }
+}
+
+TEST(CleanName, RefusedNames) {
+    for (const std::string raw : {""s, " . "s, "."s, ".."s, "..."s, "   "s, "\u3000"s, "a/"s, "dir\\"s,
+                                  "..\\..\\"s, ". . ."s}) {
+        SCOPED_TRACE(raw);
+        EXPECT_EQ(clean_name(raw), "");
+    }
+}
+
+TEST(CleanName, ReservedDeviceStems) {
+    const struct {
+        const char* raw;
+        const char* cleaned;
+    } cases[] = {
+        {"CON.txt", "_CON.txt"},
+        {"con", "_con"},
+        {"Aux.tar.gz", "_Aux.tar.gz"},  // the stem ends at the first dot
+        {"nul.", "_nul"},               // the trailing dot goes first
+        {"PRN ", "_PRN"},
+        {"com1.log", "_com1.log"},
+        {"LPT9", "_LPT9"},
+        {"CON .txt", "CON .txt"},  // the stem is "CON " with its blank
+        {"COM0.txt", "COM0.txt"},
+        {"LPT10.txt", "LPT10.txt"},
+        {"CONFIG.sys", "CONFIG.sys"},
+        {"xcon.txt", "xcon.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(clean_name(c.raw), c.cleaned);
+    }
+}
+
+TEST(CleanName, PartSuffixNeverSurvives) {
+    const struct {
+        const char* raw;
+        const char* cleaned;
+    } cases[] = {
+        {"x.zvpart", "x.zvpart_"},
+        {"X.ZvPart", "X.ZvPart_"},
+        {"x.zvpart  ", "x.zvpart_"},
+        {"con.zvpart", "_con.zvpart_"},
+        {"x.zvpart.txt", "x.zvpart.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::string cleaned = clean_name(c.raw);
+        EXPECT_EQ(cleaned, c.cleaned);
+        EXPECT_FALSE(zv_core::hidden(fs::path("/nowhere") / cleaned, cleaned)) << "an upload must stay visible";
+    }
+}
+
+TEST(CleanName, LongNamesAreCutKeepingTheExtension) {
+    const std::string cjk = "照";     // 3 bytes
+    const std::string emoji = "😀";  // 4 bytes
+    const struct {
+        std::string raw;
+        std::string cleaned;
+    } cases[] = {
+        // Characters count, not bytes: ASCII is cut at 200.
+        {repeat("a", 200), repeat("a", 200)},
+        {repeat("a", 201), repeat("a", 200)},
+        {repeat("a", 300) + ".txt", repeat("a", 196) + ".txt"},
+        // An extension over 20 characters keeps its first 20, dot included.
+        {repeat("a", 250) + "." + repeat("e", 30), repeat("a", 180) + "." + repeat("e", 19)},
+        {"a." + repeat("e", 250), "a." + repeat("e", 19)},
+        // Linux counts bytes: at most 240, cut at a character boundary.
+        {repeat(cjk, 80), repeat(cjk, 80)},
+        {repeat(cjk, 81), repeat(cjk, 80)},
+        {repeat(cjk, 100) + ".txt", repeat(cjk, 78) + ".txt"},
+        {repeat(emoji, 61) + ".png", repeat(emoji, 59) + ".png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw.substr(0, 12) + "... (" + std::to_string(c.raw.size()) + " bytes)");
+        EXPECT_EQ(clean_name(c.raw), c.cleaned);
+    }
+}
+
+TEST(CleanName, ThreeHundredChineseCharactersKeepJpg) {
+    const std::string raw = repeat("照片", 150) + ".jpg";
+    const std::string cleaned = clean_name(raw);
+    EXPECT_TRUE(cleaned.ends_with(".jpg"));
+    EXPECT_LE(code_points(cleaned), 200u);
+    EXPECT_LE(cleaned.size(), 240u);
+    // Cut as little as the byte limit allows, and never inside a character.
+    EXPECT_GT(cleaned.size() + 3, 240u);
+    EXPECT_EQ(zv_core::utf8_sanitize(cleaned), cleaned);
+    EXPECT_TRUE(raw.starts_with(cleaned.substr(0, cleaned.size() - 4)));
+}
+
+TEST(CleanName, EveryResultIsAStorableName) {
+    const std::string names[] = {
+        "..\\..\\evil.txt", "a/b/c", repeat("é", 300), repeat("x", 10) + "\x01\x02", "CON",
+        "bad\xff\xfe.txt",  // invalid UTF-8 from a phone
+        repeat("照", 300) + ".jpg", "~$lock.docx", "<>:\"/\\|?*",
+    };
+    TempDir dir;
+    for (const auto& raw : names) {
+        SCOPED_TRACE(raw.substr(0, 16));
+        const std::string cleaned = clean_name(raw);
+        if (cleaned.empty()) continue;
+        EXPECT_EQ(cleaned.find_first_of("<>:\"/\\|?*"), std::string::npos);
+        EXPECT_EQ(zv_core::utf8_sanitize(cleaned), cleaned);
+        EXPECT_LE(code_points(cleaned), 200u);
+        EXPECT_LE(cleaned.size(), 240u);
+        // The real test: the system takes the name, even with a collision number added.
+        write_file(dir.path() / u8(cleaned), "x");
+        const fs::path numbered = zv_core::unique_path(dir.path(), cleaned);
+        EXPECT_NO_THROW(write_file(numbered, "y"));
+    }
+}
+
+// ---------------------------------------------------------------- unique_path
+
+TEST(PoolUniquePath, CollisionsAreNumbered) {
+    const struct {
+        std::vector<std::string> existing;
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {{}, "照片 1.jpg", "照片 1.jpg"},
+        {{"照片 1.jpg"}, "照片 1.jpg", "照片 1 (1).jpg"},
+        {{"照片 1.jpg", "照片 1 (1).jpg"}, "照片 1.jpg", "照片 1 (2).jpg"},
+        {{"a.tar.gz"}, "a.tar.gz", "a.tar (1).gz"},
+        {{".env"}, ".env", ".env (1)"},
+        {{"notes"}, "notes", "notes (1)"},
+        // A gap left by a deleted file is filled before the next number is used.
+        {{"x.jpg", "x (2).jpg", "x (3).jpg"}, "x.jpg", "x (1).jpg"},
+        // Only the name itself counts; its numbered siblings alone do not.
+        {{"x (1).jpg"}, "x.jpg", "x.jpg"},
+        // The system's own test decides, and Linux names are case-sensitive.
+        {{"photo.jpg"}, "Photo.jpg", "Photo.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " with " + std::to_string(c.existing.size()) + " existing");
+        TempDir dir;
+        for (const auto& e : c.existing) write_file(dir / e, "taken");
+        EXPECT_EQ(zv_core::unique_path(dir.path(), c.name), dir / c.expected);
+    }
+}
+
+TEST(PoolUniquePath, FoldersAndDanglingLinksCountAsTaken) {
+    TempDir dir;
+    fs::create_directory(dir / "photos");
+    // A link to nowhere would be replaced by a rename onto it; it is taken.
+    fs::create_symlink(dir / "missing-target", dir / "link.txt");
+    write_file(dir / "x.jpg", "1");
+    fs::create_symlink(dir / "gone", dir / "x (1).jpg");
+
+    EXPECT_EQ(zv_core::unique_path(dir.path(), "photos"), dir / "photos (1)");
+    EXPECT_EQ(zv_core::unique_path(dir.path(), "link.txt"), dir / "link (1).txt");
+    EXPECT_EQ(zv_core::unique_path(dir.path(), "x.jpg"), dir / "x (2).jpg");
+}
+
+// ---------------------------------------------------------------- inside
+
+TEST(PoolInside, ComponentWiseAndExactCase) {
+    const struct {
+        const char* root;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/x/pool", "/x/pool", true},
+        {"/x/pool", "/x/pool/", true},
+        {"/x/pool/", "/x/pool", true},
+        {"/x/pool", "/x/pool/sub/f.txt", true},
+        {"/x/pool/", "/x/pool/sub", true},
+        {"/", "/x/pool", true},
+        {"/x/pool", "/x/pool2", false},  // no text-prefix match
+        {"/x/pool", "/x/pool-secret/key.txt", false},
+        {"/x/pool", "/x/poo", false},
+        {"/x/pool", "/x", false},
+        {"/x/pool", "/", false},
+        {"/x/pool", "/y/pool", false},
+        {"/x/pool", "/x/Pool", false},      // Linux names are case-sensitive
+        {"/x/Pool", "/x/pool/a", false},
+        {"/x/pool", "/x/pool\\evil", false},  // a backslash is part of a Linux name
+        {"/x/pool", "x/pool/a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " vs " + c.path);
+        EXPECT_EQ(zv_core::inside(c.root, c.path), c.inside);
+    }
+}
+
+// ---------------------------------------------------------------- resolve
+
+// A pool with everything an attacker would try: a secret beside it, a
+// sibling whose name extends the pool's, links pointing out and in, and
+// the pool reachable through a link of its own.
+class ResolveHostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::canonical(tmp.path());
+        pool = base / "pool";
+        write_file(base / "secret.txt", "SECRET");
+        write_file(base / "pool-secret" / "key.txt", "SECRET");
+        write_file(pool / "sub" / "f.txt", "inside");
+        fs::create_directories(pool / "sub" / "deeper");
+        fs::create_directory_symlink(base, pool / "out");
+        fs::create_symlink(base / "secret.txt", pool / "out-file");
+        fs::create_directory_symlink("../pool-secret", pool / "sibling");
+        fs::create_directory_symlink(pool / "sub", pool / "in");
+        // Its target does not exist yet; whatever later appears there is outside.
+        fs::create_symlink(base / "later.txt", pool / "dangling-out");
+        fs::create_symlink("sub/later.txt", pool / "dangling-in");
+        fs::create_symlink("loop", pool / "loop");
+        fs::create_directory_symlink(pool, base / "pool-link");
+    }
+
+    TempDir tmp;
+    fs::path base, pool;
+};
+
+TEST_F(ResolveHostile, NamesInsideThePool) {
+    const struct {
+        std::string rel;
+        fs::path expected;
+    } cases[] = {
+        {"", pool},
+        {"/", pool},
+        {"//\\", pool},
+        {"sub", pool / "sub"},
+        {"sub/", pool / "sub"},
+        {"\\sub\\deeper\\", pool / "sub" / "deeper"},
+        {"sub//deeper", pool / "sub" / "deeper"},
+        {"sub/f.txt", pool / "sub" / "f.txt"},
+        {"in", pool / "sub"},  // links are followed
+        {"in/f.txt", pool / "sub" / "f.txt"},
+        {"new.txt", pool / "new.txt"},  // need not exist
+        {"dangling-in", pool / "sub" / "later.txt"},  // a link to nothing yet still names its target
+        {"sub/new/more", pool / "sub" / "new" / "more"},
+        {"a..b", pool / "a..b"},
+        {"...", pool / "..."},
+        // A detour out and back in ends inside: the final path is what counts.
+        {"out/pool/sub", pool / "sub"},
+    };
+    for (const fs::path& root : {pool, base / "pool-link", fs::path(pool.string() + "/")}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(root.string() + " + \"" + c.rel + "\"");
+            const auto got = zv_core::resolve(root, c.rel);
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(*got, c.expected);
+        }
+    }
+}
+
+TEST_F(ResolveHostile, NamesLeadingOutsideOrMalformedGiveNoValue) {
+    const std::string cases[] = {
+        "..",
+        "../",
+        "../secret.txt",
+        "..\\secret.txt",
+        "sub/../../secret.txt",
+        "sub/..",
+        ".",
+        "./sub",
+        "sub/./f.txt",
+        "../pool-secret/key.txt",
+        "..\\pool-secret\\key.txt",
+        "C:/Windows/win.ini",
+        "C:",
+        "sub/a:b",
+        "f.txt:stream",
+        ":",
+        "sub\0/f.txt"s,
+        "su\0b"s,
+        "\0"s,
+        "out",
+        "out/secret.txt",
+        "out/pool-secret/key.txt",
+        "out-file",
+        "sibling",
+        "sibling/key.txt",
+        "in/../../secret.txt",
+        "dangling-out",
+        "dangling-out/x",
+        "loop",
+    };
+    for (const fs::path& root : {pool, base / "pool-link"}) {
+        for (const auto& rel : cases) {
+            SCOPED_TRACE(root.string() + " + \"" + rel + "\"");
+            const auto got = zv_core::resolve(root, rel);
+            EXPECT_FALSE(got.has_value()) << "gave " << got.value_or("");
+        }
+    }
+}
+
+TEST_F(ResolveHostile, NoCombinationReachesTheSecrets) {
+    // Every mix of the dangerous pieces: whatever resolve answers must lie in the pool.
+    const std::string pieces[] = {"..", ".", "out", "sibling", "in", "sub", "pool", "pool-secret",
+                                  "secret.txt", "key.txt", "out-file", "dangling-out", "", "%2e%2e"};
+    const char* separators[] = {"/", "\\", "//"};
+    std::size_t accepted = 0;
+    for (const auto& a : pieces)
+        for (const auto& b : pieces)
+            for (const auto& c : pieces)
+                for (const char* sep : separators) {
+                    const std::string rel = a + sep + b + sep + c;
+                    const auto got = zv_core::resolve(pool, rel);
+                    if (!got) continue;
+                    ++accepted;
+                    SCOPED_TRACE(rel);
+                    EXPECT_TRUE(zv_core::inside(pool, *got)) << *got;
+                    EXPECT_NE(*got, base / "secret.txt");
+                    EXPECT_NE(*got, base / "pool-secret" / "key.txt");
+                }
+    EXPECT_GT(accepted, 0u) << "the fixture must also allow something";
+}
+
+// ---------------------------------------------------------------- hidden
+
+TEST(PoolHidden, NamesHiddenFromPhones) {
+    const struct {
+        const char* name;
+        bool hidden;
+    } cases[] = {
+        {".env", true},
+        {".", true},
+        {"~$report.docx", true},
+        {"up.bin.1a2b3c4d.zvpart", true},
+        {"X.ZVPART", true},
+        {"x.ZvPart", true},
+        {"desktop.ini", true},
+        {"Desktop.INI", true},
+        {"Thumbs.db", true},
+        {"THUMBS.DB", true},
+        {"report.docx", false},
+        {"照片 1.jpg", false},
+        {"a~$b.txt", false},
+        {"~report.txt", false},
+        {"x.zvpart_", false},
+        {"x.zvpart.txt", false},
+        {"my desktop.ini", false},
+        {"thumbs.db.bak", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Real entries: Linux has no hidden attribute, so only the name may decide.
+        const fs::path full = dir / c.name;
+        if (!fs::exists(full)) write_file(full, "x");
+        EXPECT_EQ(zv_core::hidden(full, c.name), c.hidden);
+    }
+}
+
+// ---------------------------------------------------------------- list_dir
+
+std::vector<std::string> dir_names(const Listing& l) {
+    std::vector<std::string> out;
+    for (const auto& d : l.dirs) out.push_back(d.name);
+    return out;
+}
+
+std::vector<std::string> file_names(const Listing& l) {
+    std::vector<std::string> out;
+    for (const auto& f : l.files) out.push_back(f.name);
+    return out;
+}
+
+TEST(ListDir, HiddenEntriesLeftOutAndFoldersSortedIgnoringCase) {
+    TempDir tmp;
+    const fs::path pool = tmp / "pool";
+    for (const char* d : {"b", "A", "c", ".git", "~$tmp"}) fs::create_directories(pool / d);
+    for (const char* f : {"shown.txt", ".env", "~$draft.docx", "x.jpg.1a2b3c4d.zvpart", "y.ZVPART", "desktop.ini",
+                          "Thumbs.db"})
+        write_file(pool / f, "x");
+    fs::create_symlink(tmp / "nowhere", pool / "broken-link");
+    fs::create_symlink(pool / "nowhere-inside", pool / "broken-inside");
+
+    const Listing l = zv_core::list_dir(pool, "");
+    EXPECT_EQ(l.path, "");
+    EXPECT_EQ(dir_names(l), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(file_names(l), (std::vector<std::string>{"shown.txt"}));
+}
+
+TEST(ListDir, FilesNewestFirstAndStableForEqualTimes) {
+    TempDir tmp;
+    const fs::path pool = tmp / "pool";
+    using std::chrono::milliseconds;
+    // Enough files that an unstable sort would reorder equal times.
+    const milliseconds times[] = {milliseconds(1'600'000'000'000), milliseconds(1'700'000'000'000),
+                                  milliseconds(1'650'000'000'000)};
+    std::map<std::string, milliseconds> mtime_of;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        write_file(pool / name, std::string(static_cast<std::size_t>(i), 'x'));
+        mtime_of[name] = times[i % 3];
+        set_mtime(pool / name, times[i % 3]);
+    }
+    // Equal times keep the order in which the system hands the entries out.
+    std::vector<std::string> enumeration;
+    for (const auto& e : fs::directory_iterator(pool)) enumeration.push_back(e.path().filename().string());
+    std::vector<std::string> expected;
+    for (const milliseconds t : {times[1], times[2], times[0]})
+        for (const auto& name : enumeration)
+            if (mtime_of[name] == t) expected.push_back(name);
+
+    const Listing l = zv_core::list_dir(pool, "");
+    EXPECT_EQ(file_names(l), expected);
+    for (const FileEntry& f : l.files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.mtime, std::chrono::duration_cast<std::chrono::seconds>(mtime_of[f.name]).count());
+        EXPECT_EQ(f.size, std::stoul(f.name.substr(1)));
+    }
+}
+
+TEST(ListDir, SizesAndWholeSecondTimes) {
+    TempDir tmp;
+    const fs::path pool = tmp / "pool";
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        std::size_t size;
+        milliseconds mtime;
+        std::int64_t seconds;
+    } cases[] = {
+        {"照片 1.jpg", 12345, milliseconds(1'700'000'000'900), 1'700'000'000},  // fraction dropped
+        {"empty.txt", 0, milliseconds(1'600'000'000'000), 1'600'000'000},
+        {"old.txt", 3, milliseconds(-1'500), -1},  // toward zero before 1970 too
+    };
+    for (const auto& c : cases) {
+        write_file(pool / u8(c.name), std::string(c.size, 'z'));
+        set_mtime(pool / u8(c.name), c.mtime);
+    }
+    const Listing l = zv_core::list_dir(pool, "");
+    ASSERT_EQ(l.files.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(l.files[i].name, cases[i].name);
+        EXPECT_EQ(l.files[i].size, cases[i].size);
+        EXPECT_EQ(l.files[i].mtime, cases[i].seconds);
+    }
+}
+
+TEST_F(ResolveHostile, ListingPathComesFromTheResolvedFolder) {
+    const struct {
+        fs::path root;
+        std::string rel;
+        std::string path;
+    } cases[] = {
+        {pool, "", ""},
+        {pool, "/", ""},
+        {pool, "sub/deeper", "sub/deeper"},
+        {pool, "\\sub\\\\deeper/", "sub/deeper"},
+        {pool, "in", "sub"},  // a link inside shows where it leads
+        {base / "pool-link", "sub/deeper", "sub/deeper"},
+        {base / "pool-link", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root.string() + " + \"" + c.rel + "\"");
+        EXPECT_EQ(zv_core::list_dir(c.root, c.rel).path, c.path);
+    }
+    const Listing sub = zv_core::list_dir(pool, "sub");
+    EXPECT_EQ(dir_names(sub), (std::vector<std::string>{"deeper"}));
+    EXPECT_EQ(file_names(sub), (std::vector<std::string>{"f.txt"}));
+}
+
+TEST_F(ResolveHostile, ListingOfMissingOutsideOrFileIsNotFound) {
+    for (const std::string rel : {"missing"s, "sub/missing"s, ".."s, "../pool-secret"s, "out"s, "sibling"s,
+                                  "sub/f.txt"s, "out-file"s, "dangling-out"s, "C:/Windows"s, "sub\0"s}) {
+        SCOPED_TRACE(rel);
+        try {
+            zv_core::list_dir(pool, rel);
+            ADD_FAILURE() << "listed";
+        } catch (const zv_core::NotFound& e) {
+            EXPECT_NE(std::string(e.what()).find(rel.substr(0, rel.find('\0'))), std::string::npos)
+                << "the error names what was asked for: " << e.what();
+        }
+    }
+    EXPECT_THROW(zv_core::list_dir(base / "no-such-pool", ""), zv_core::NotFound);
+}
+
+// ---------------------------------------------------------------- pool_summary
+
+TEST(PoolSummary, VisibleRegularFilesDirectlyInThePool) {
+    TempDir tmp;
+    const fs::path pool = tmp / "pool";
+    write_file(pool / "a.txt", std::string(10, 'a'));
+    write_file(pool / u8("照片.jpg"), std::string(20, 'b'));
+    write_file(pool / "sub" / "deep.bin", std::string(1000, 'c'));  // no recursion
+    fs::create_symlink(pool / "sub" / "deep.bin", pool / "deep-link.bin");  // links followed
+    fs::create_symlink(pool / "gone", pool / "broken.bin");
+    for (const char* f : {".env", "~$x.docx", "up.bin.0badf00d.zvpart", "desktop.ini", "Thumbs.db"})
+        write_file(pool / f, std::string(500, 'h'));
+    fs::create_directory_symlink(pool / "sub", pool / "sub-link");
+
+    EXPECT_EQ(zv_core::pool_summary(pool), (std::pair<std::uint64_t, std::uint64_t>{3, 1030}));
+}
+
+TEST(PoolSummary, UnreadableFolderCountsNothing) {
+    TempDir tmp;
+    write_file(tmp / "file.txt", "x");
+    fs::create_directory(tmp / "empty");
+    for (const fs::path& root : {tmp / "missing", tmp / "file.txt", tmp / "empty"}) {
+        SCOPED_TRACE(root.string());
+        EXPECT_EQ(zv_core::pool_summary(root), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
+    }
+}
+
+// ---------------------------------------------------------------- trash and default pool
+
+class PoolTrash : public ::testing::Test {
+protected:
+    TempDir tmp;
+    // The trash of the file's own volume is chosen against the home folder's
+    // volume, so home goes into the sandbox too: the test then behaves the
+    // same wherever the machine keeps /tmp.
+    ScopedEnv home{"HOME", tmp.path().string()};
+    ScopedEnv data{"XDG_DATA_HOME", (tmp.path() / "data").string()};
+};
+
+TEST_F(PoolTrash, FileMovesIntoTheUsersTrash) {
+    const fs::path file = tmp / "pool" / "照片 1.jpg";
+    write_file(file, "photo bytes");
+    write_file(tmp / "pool" / "other.txt", "stays");
+
+    EXPECT_TRUE(zv_core::to_recycle_bin(file));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    EXPECT_EQ(entries(tmp / "pool"), (std::vector<std::string>{"other.txt"}));
+    const fs::path trash = tmp / "data" / "Trash";
+    EXPECT_EQ(read_file(trash / "files" / u8("照片 1.jpg")), "photo bytes");
+    EXPECT_TRUE(fs::is_regular_file(trash / "info" / u8("照片 1.jpg.trashinfo")));
+}
+
+TEST_F(PoolTrash, MissingFileIsFalse) {
+    fs::create_directories(tmp / "pool");
+    EXPECT_FALSE(zv_core::to_recycle_bin(tmp / "pool" / "missing.txt"));
+}
+
+TEST(PoolDefault, ZenvelInTheDownloadsFolderNotCreated) {
+    TempDir tmp;
+    ScopedEnv home{"HOME", tmp.path().string()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (tmp.path() / "config").string()};
+
+    EXPECT_EQ(zv_core::default_pool().filename(), "Zenvel");
+    EXPECT_EQ(zv_core::default_pool().parent_path(), zv_core::downloads_dir());
+    EXPECT_EQ(zv_core::default_pool(), tmp / "Downloads" / "Zenvel");
+    EXPECT_FALSE(fs::exists(tmp / "Downloads" / "Zenvel"));
+
+    // A user who moved the Downloads folder gets the pool where it now is.
+    write_file(tmp / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+    EXPECT_EQ(zv_core::default_pool(), tmp / "Téléchargements" / "Zenvel");
+}
+
+}  // namespace
