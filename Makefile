@@ -4,7 +4,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run clean
+FUZZ_SECONDS ?= 60
+HARNESSES = resolve clean_name range query cookie disposition
+
+.PHONY: all deps configure build test sanitize run fuzz clean
 
 all: build
 
@@ -19,6 +22,33 @@ build: configure
 
 test: deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize
+
+# The core's tests again under AddressSanitizer with UndefinedBehaviorSanitizer,
+# and under ThreadSanitizer: the server shares its pass code, pool and delete
+# flag with every connection thread. The page tests need no second run.
+sanitize:
+	$(call sanitized_run,build-asan,address$(comma)undefined)
+	$(call sanitized_run,build-tsan,thread)
+
+comma := ,
+define sanitized_run
+	cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENVEL_GUI=OFF -DZENVEL_SANITIZE=$(2)
+	cmake --build $(1) -j $(JOBS)
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser'
+endef
+
+# libFuzzer on each harness for FUZZ_SECONDS, starting from the checked-in
+# seeds; new finds go to build-fuzz/corpus, never into the source tree.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENVEL_GUI=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++ -DZENVEL_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(HARNESSES))
+	set -e; for h in $(HARNESSES); do \
+	  mkdir -p build-fuzz/corpus/$$h; \
+	  build-fuzz/tests/fuzz/fuzz_$$h build-fuzz/corpus/$$h tests/fuzz/corpus/$$h \
+	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1; \
+	done
 
 # Until the desktop program exists, this serves the default pool folder with
 # a fresh pass code on 127.0.0.1 and prints the key URL to open.
@@ -26,4 +56,4 @@ run: deps build
 	$(BUILD_DIR)/tests/tools/serve_pool
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

@@ -77,7 +77,8 @@ TEST_F(DownloadTest, OneRangeAnswers206WithExactBytes) {
 }
 
 TEST_F(DownloadTest, UnsatisfiableRangeAnswers416) {
-    for (const char* range : {"bytes=5000000-", "bytes=3145735-", "bytes=10-1"}) {
+    for (const char* range : {"bytes=5000000-", "bytes=3145735-", "bytes=10-1", "bytes=18446744073709551615-",
+                              "bytes=99999999999999999999999999-1"}) {
         SCOPED_TRACE(range);
         const Response r = share.get(kPhotoPath, {{"Range", range}});
         EXPECT_EQ(r.status, 416);
@@ -87,7 +88,11 @@ TEST_F(DownloadTest, UnsatisfiableRangeAnswers416) {
 }
 
 TEST_F(DownloadTest, OtherRangeFormsSendTheWholeFile) {
-    for (const char* range : {"bytes=0-1,5-6", "bytes=-", "items=0-5", "bytes=--6", "bytes=-6-", "bytes=1-2x"}) {
+    std::string hundred_ranges = "bytes=0-0";
+    for (int i = 1; i < 100; ++i) hundred_ranges += "," + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 1);
+    for (const std::string& range : {std::string("bytes=0-1,5-6"), std::string("bytes=-"), std::string("items=0-5"),
+                                     std::string("bytes=--6"), std::string("bytes=-6-"), std::string("bytes=1-2x"),
+                                     hundred_ranges}) {
         SCOPED_TRACE(range);
         const Response r = share.get(kPhotoPath, {{"Range", range}});
         EXPECT_EQ(r.status, 200);

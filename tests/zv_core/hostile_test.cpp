@@ -3,6 +3,10 @@
 // ever holds the secret and nothing is written outside the pool.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <nlohmann/json.hpp>
+
 #include "share_fixture.hpp"
 
 namespace {
@@ -77,6 +81,18 @@ const std::vector<std::string> kHostilePaths{
     "..%00%2Fsecret.txt",
     "%2Fetc%2Fpasswd",
     "..%2F..%2F..%2F..%2F..%2F..%2Fetc%2Fpasswd",
+    "%zz%2F..%2Fsecret.txt",
+    "..%2Fsecret.txt%",
+    "..%",
+    "CON%2F..%2F..%2Fsecret.txt",
+    "nul.txt%2F..%2F..%2Fsecret.txt",
+    "COM1%20%2F..%2F..%2Fsecret.txt",
+    "..%20%2Fsecret.txt",
+    "...%2Fsecret.txt",
+    "..%2E%2Fsecret.txt",
+    "sub.%2F..%2F..%2Fsecret.txt",
+    "pool-secret",
+    "..%2Fpool-secret",
 };
 
 TEST_F(HostilePool, DownloadsNeverReachOutside) {
@@ -125,6 +141,81 @@ TEST_F(HostilePool, UploadsNeverWriteOutside) {
         const std::string name = e.path().filename().string();
         EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << name;
     }
+}
+
+// Names a phone may propose: each is stored under a cleaned name in the
+// asked folder, or refused; never anywhere else, never over another file.
+TEST_F(HostilePool, UploadNamesAreCleanedInPlaceOrRefused) {
+    const std::string cjk300 = [] {
+        std::string s;
+        for (int i = 0; i < 300; ++i) s += "%E7%85%A7";
+        return s + ".jpg";
+    }();
+    struct Case {
+        std::string name;      // as sent in the query
+        std::string stored;    // in pool/sub, or "" when refused
+    };
+    const std::vector<Case> cases{
+        {"..", ""},
+        {"%5C", ""},
+        {"%2F", ""},
+        {"", ""},
+        {"%20.%20.%20", ""},
+        {"a%3Ab.txt", "a_b.txt"},
+        {"a%01b%1Fc.txt", "a_b_c.txt"},
+        {"x%5C..%5C..%5Cy.txt", "y.txt"},
+        {"nul.txt", "_nul.txt"},
+        {"COM1", "_COM1"},
+        {"COM1%20", "_COM1"},
+        {"trail.txt...%20%20", "trail.txt"},
+        {"part.zvpart", "part.zvpart_"},
+        {"inside.txt", "inside.txt"},  // a name taken in the pool root is free in sub
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Response r = share.call("PUT", "/api/up?dir=sub&name=" + c.name, "planted");
+        if (c.stored.empty()) {
+            EXPECT_EQ(r.status, 400);
+        } else {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(read_file(share.pool / "sub" / c.stored), "planted");
+        }
+    }
+    const Response long_name = share.call("PUT", "/api/up?dir=sub&name=" + cjk300, "planted");
+    ASSERT_EQ(long_name.status, 200);
+    const std::string stored = nlohmann::json::parse(long_name.body)["name"];
+    EXPECT_TRUE(stored.ends_with(".jpg"));
+    EXPECT_LE(stored.size(), 240u);
+    EXPECT_EQ(read_file(share.pool / "sub" / u8(stored)), "planted");
+    EXPECT_EQ(read_file(share.pool / "inside.txt"), "fine") << "nothing overwritten";
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Names that reach the listing or a header: the JSON stays valid and the
+// header stays one header.
+TEST_F(HostilePool, HostileNamesStayDataInListingsAndHeaders) {
+    const std::vector<std::string> names{"<img src=x onerror=alert(1)>.txt", "q\"uo'te.txt", "cr\rlf\n.txt",
+                                         "tab\there.txt", "<script>x<%2Fscript>.txt"};
+    for (const auto& n : names) write_file(share.pool / n, "x");
+    const Response list = share.get("/api/list");
+    ASSERT_EQ(list.status, 200);
+    const auto j = nlohmann::json::parse(list.body);
+    std::set<std::string> listed;
+    for (const auto& f : j["files"]) listed.insert(f["name"]);
+    for (const auto& n : names) EXPECT_TRUE(listed.count(n)) << n;
+    EXPECT_EQ(list.body.find('\n'), std::string::npos) << "control characters are escaped in JSON";
+
+    RawClient client(share.port);
+    client.send(request_text("GET", "/f/cr%0Dlf%0A.txt?dl=1", share.with_cookie()));
+    const Response r = client.read();
+    ASSERT_EQ(r.status, 200);
+    std::size_t dispositions = 0;
+    for (const auto& [name, value] : r.headers) {
+        dispositions += name == "Content-Disposition";
+        EXPECT_EQ(value.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
+    }
+    EXPECT_EQ(dispositions, 1u);
+    EXPECT_EQ(r.body, "x");
 }
 
 TEST_F(HostilePool, UploadOntoAnOutwardLinkNameNeverFollowsIt) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scoped_env.hpp"
 #include "share_fixture.hpp"
 
 namespace {
@@ -176,11 +177,10 @@ TEST(Delete, BinRefusalIsAServerError) {
 // The real recycle bin: the freedesktop trash under XDG_DATA_HOME.
 TEST(Delete, RealTrashReceivesTheFile) {
     TempDir data;
-    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const ScopedEnv data_home("XDG_DATA_HOME", data.path().string());
     ShareFixture share(true);
     write_file(share.pool / u8("要刪的.txt"), "bye");
     const Response r = share.call("POST", "/api/del?path=%E8%A6%81%E5%88%AA%E7%9A%84.txt");
-    ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(r.status, 200);
     EXPECT_FALSE(fs::exists(share.pool / u8("要刪的.txt")));
     EXPECT_EQ(read_file(data.path() / "Trash" / "files" / u8("要刪的.txt")), "bye");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.hpp"
 #include "temp_dir.hpp"
 #include "zv_core/pool.hpp"
 #include "zv_core/text.hpp"
@@ -36,28 +37,6 @@ void set_mtime(const fs::path& p, std::chrono::milliseconds since_epoch) {
     const std::chrono::sys_time<std::chrono::milliseconds> when{since_epoch};
     fs::last_write_time(p, std::chrono::file_clock::from_sys(when));
 }
-
-// Points one environment variable elsewhere for the life of a test and puts
-// the old value back, so the next test sees the machine as it was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // ---------------------------------------------------------------- fmt_size
 

@@ -1,0 +1,21 @@
+#pragma once
+// Administrator rights for firewall changes.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace zv_core {
+
+struct ElevatedRun {
+    std::optional<int> exit_code;  // no value: the user refused the UAC prompt
+    std::string error;             // set when the system could not start it at all
+};
+
+bool is_admin();
+
+// Starts PowerShell with `params` through the UAC prompt and waits for it at
+// most `limit`; a script still running then gives 259 and is left running.
+ElevatedRun _run_elevated(const std::string& params, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+}  // namespace zv_core
