@@ -47,7 +47,7 @@ fuzz: deps
 	set -e; for h in $(HARNESSES); do \
 	  mkdir -p build-fuzz/corpus/$$h; \
 	  build-fuzz/tests/fuzz/fuzz_$$h build-fuzz/corpus/$$h tests/fuzz/corpus/$$h \
-	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1; \
+	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/; \
 	done
 
 # Until the desktop program exists, this serves the default pool folder with

@@ -61,6 +61,10 @@ std::u32string shorten(const std::u32string& name, std::size_t byte_limit) {
     return base + ext;
 }
 
+void drop_trailing_dots_and_blanks(std::u32string& name) {
+    while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+}
+
 std::optional<fs::path> canonical_of(const fs::path& p) {
     fs::path current = p;
     // weakly_canonical stops following links at the first entry that does
@@ -127,13 +131,21 @@ std::string clean_name(std::string_view raw) {
     std::size_t last = name.size();
     while (last > first && is_unicode_space(name[last - 1])) --last;
     name = name.substr(first, last - first);
-    while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+    drop_trailing_dots_and_blanks(name);
     if (name.empty() || name == U"." || name == U"..") return {};
 
     std::string text = utf8_encode(name);
     if (is_reserved_stem(ascii_upper(text.substr(0, text.find('.'))))) text.insert(0, "_");
     if (has_part_suffix(text)) text.push_back('_');
-    return utf8_encode(shorten(utf8_decode(text), platform::name_byte_limit()));
+    // A cut can end the name in a blank or a dot again, which Windows
+    // would drop, storing the file under another name than the one given;
+    // and what is left may then end in the part-file suffix. Either way at
+    // least one character went, so the "_" still fits the limits.
+    std::u32string cut = shorten(utf8_decode(text), platform::name_byte_limit());
+    drop_trailing_dots_and_blanks(cut);
+    std::string result = utf8_encode(cut);
+    if (has_part_suffix(result)) result.push_back('_');
+    return result;
 }
 
 fs::path unique_path(const fs::path& folder, std::string_view name) {

@@ -190,6 +190,10 @@ TEST(CleanName, LongNamesAreCutKeepingTheExtension) {
         // An extension over 20 characters keeps its first 20, dot included.
         {repeat("a", 250) + "." + repeat("e", 30), repeat("a", 180) + "." + repeat("e", 19)},
         {"a." + repeat("e", 250), "a." + repeat("e", 19)},
+        // A cut that ends in a blank or a dot loses it, as step one did.
+        {repeat("a", 199) + " " + repeat("b", 50), repeat("a", 199)},
+        {repeat("a", 250) + "." + repeat("e", 18) + " z", repeat("a", 180) + "." + repeat("e", 18)},
+        {repeat("a", 250) + ".zvpart" + repeat(" ", 13) + "z", repeat("a", 180) + ".zvpart_"},
         // Linux counts bytes: at most 240, cut at a character boundary.
         {repeat(cjk, 80), repeat(cjk, 80)},
         {repeat(cjk, 81), repeat(cjk, 80)},
