@@ -5,9 +5,10 @@ JOBS ?= 2
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
+BENCH_RUNS ?= 5
 HARNESSES = resolve clean_name range query cookie disposition
 
-.PHONY: all deps configure build test sanitize run fuzz clean
+.PHONY: all deps configure build test sanitize run fuzz bench clean
 
 all: build
 
@@ -37,6 +38,12 @@ define sanitized_run
 	cmake --build $(1) -j $(JOBS)
 	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser'
 endef
+
+# The share server against nginx on 127.0.0.1; never part of `make test`.
+bench:
+	@if [ "$$(id -u)" = 0 ]; then scripts/install-deps --bench; else sudo scripts/install-deps --bench; fi
+	$(MAKE) build
+	bench/run-bench.sh $(BUILD_DIR)/tests/tools/serve_pool $(BENCH_RUNS)
 
 # libFuzzer on each harness for FUZZ_SECONDS, starting from the checked-in
 # seeds; new finds go to build-fuzz/corpus, never into the source tree.

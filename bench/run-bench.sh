@@ -1,0 +1,189 @@
+#!/bin/bash
+# Measures the share server against nginx on this machine, both on
+# 127.0.0.1 over the same folder, in one run, alternating, each figure the
+# median of RUNS runs after a warm-up. Prints a table, then one line per
+# comparison with the ratio zenvel/nginx.
+#
+#   bench/run-bench.sh SERVE_POOL [RUNS]
+set -euo pipefail
+
+SERVE_POOL=$(realpath "$1")
+RUNS=${2:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/zenvel-bench.XXXXXX")
+data="$work/data"
+mkdir -p "$data/dav" "$data/list2000" "$data/.nginx_tmp"
+ZPORT=18900
+NPORT=18980
+TOKEN=Bench-Token-1
+COOKIE="Cookie: zv=$TOKEN"
+
+cleanup() {
+    [[ -n "${zen_pid:-}" ]] && kill "$zen_pid" 2>/dev/null || true
+    [[ -f "$work/nginx.pid" ]] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+    exec {zin}>&- 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+mb() { awk -v b="$1" 'BEGIN {printf "%.0f", b / 1e6}'; }
+
+# ---------------------------------------------------------------- fixtures
+echo "preparing files in $work ..." >&2
+dd if=/dev/urandom of="$data/big.bin" bs=1M count=1024 status=none
+dd if=/dev/urandom of="$work/quarter.bin" bs=1M count=256 status=none
+for i in $(seq -w 1 2000); do printf 'file %s\n' "$i" > "$data/list2000/photo_$i.jpg"; done
+
+# ---------------------------------------------------------------- servers
+cat > "$work/nginx.conf" <<CONF
+user root;
+worker_processes auto;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    tcp_nodelay on;
+    open_file_cache max=4000 inactive=60s;
+    client_max_body_size 0;
+    client_body_temp_path $data/.nginx_tmp;
+    default_type application/octet-stream;
+    server {
+        listen 127.0.0.1:$NPORT backlog=4096;
+        root $data;
+        location /dav/ { dav_methods PUT; create_full_put_path on; }
+        location /list2000/ { autoindex on; autoindex_format json; }
+    }
+}
+CONF
+nginx -c "$work/nginx.conf"
+
+start_zenvel() {
+    coproc ZEN { exec "$SERVE_POOL" --pool "$data" --token "$TOKEN" --port "$ZPORT"; }
+    zen_pid=$ZEN_PID
+    zin=${ZEN[1]}
+    zout=${ZEN[0]}
+    IFS= read -r -t 10 -u "$zout" first
+    [[ "$first" == *"\"port\":$ZPORT"* ]] || { echo "serve_pool did not start: $first" >&2; exit 1; }
+}
+stop_zenvel() {
+    printf 'quit\n' >&"$zin"
+    wait "$zen_pid" 2>/dev/null || true
+    zen_pid=
+}
+# serve_pool writes one line per event; reading them keeps its pipe from
+# filling up during long runs.
+drain_events() { while IFS= read -r -t 0.05 -u "$zout" _; do :; done; }
+start_zenvel
+
+Z="http://127.0.0.1:$ZPORT"
+N="http://127.0.0.1:$NPORT"
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+hwm_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+
+# ---------------------------------------------------------------- measures
+down_speed() { curl -s -o /dev/null -H "$COOKIE" -w '%{speed_download}\n' "$1"; }
+up_speed() { curl -s -o /dev/null -H "$COOKIE" -H 'Expect:' -T "$data/big.bin" -w '%{speed_upload}\n' "$1"; }
+range_time() { curl -s -o /dev/null -H "$COOKIE" -r "$((1073741824 - 1048576))-" -w '%{time_total}\n' "$1"; }
+wrk_rate() { wrk -t2 -c50 -d5s -H "$COOKIE" "$1" | awk '/^Requests\/sec:/ {print $2}'; }
+
+declare -A results
+measure() {  # name zenvel-command nginx-command
+    local name=$1 zcmd=$2 ncmd=$3 zs=() ns=()
+    eval "$zcmd" > /dev/null; eval "$ncmd" > /dev/null  # warm-up
+    for _ in $(seq "$RUNS"); do
+        zs+=("$(eval "$zcmd")"); drain_events
+        ns+=("$(eval "$ncmd")")
+        rm -f "$data"/dav/up-* "$data"/up-*
+    done
+    results[$name.z]=$(printf '%s\n' "${zs[@]}" | median)
+    results[$name.n]=$(printf '%s\n' "${ns[@]}" | median)
+}
+
+echo "download ..." >&2
+measure download "down_speed '$Z/f/big.bin?dl=1'" "down_speed '$N/big.bin'"
+echo "upload ..." >&2
+measure upload "up_speed '$Z/api/up?dir=&name=up-big.bin'" "up_speed '$N/dav/up-big.bin'"
+echo "range ..." >&2
+measure range "range_time '$Z/f/big.bin'" "range_time '$N/big.bin'"
+echo "listing ..." >&2
+curl -s -H "$COOKIE" "$Z/api/list?dir=list2000" > "$data/listing.json"
+measure listing "wrk_rate '$Z/api/list?dir=list2000'" "wrk_rate '$N/list2000/'"
+static_rate=$(wrk_rate "$N/listing.json")
+
+# Peak memory during 16 concurrent transfers, each from a fresh server so
+# the high-water mark belongs to that load alone.
+peak_during() {  # kind: up or down
+    stop_zenvel; start_zenvel
+    sleep 0.5
+    local idle; idle=$(rss_kib "$zen_pid")
+    local pids=()
+    for i in $(seq 16); do
+        if [[ $1 == up ]]; then
+            curl -s -o /dev/null -H "$COOKIE" -H 'Expect:' -T "$work/quarter.bin" "$Z/api/up?dir=&name=up-q$i.bin" &
+        else
+            curl -s -o /dev/null -H "$COOKIE" "$Z/f/big.bin" -r 0-268435455 &
+        fi
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    drain_events
+    idle_kib=$idle
+    peak_kib=$(hwm_kib "$zen_pid")
+    rm -f "$data"/up-*
+}
+echo "memory ..." >&2
+peak_during up
+up_idle=$idle_kib up_peak=$peak_kib
+peak_during down
+down_idle=$idle_kib down_peak=$peak_kib
+
+# Stop with 200 kept-alive connections, each after one answered request.
+echo "stop ..." >&2
+conns=()
+for i in $(seq 200); do
+    exec {fd}<>"/dev/tcp/127.0.0.1/$ZPORT"
+    printf 'GET /favicon.ico HTTP/1.1\r\nHost: x\r\n%s\r\n\r\n' "$COOKIE" >&"$fd"
+    conns+=("$fd")
+done
+for fd in "${conns[@]}"; do IFS= read -r -t 5 -u "$fd" line; done
+drain_events
+t0=$(date +%s.%N)
+printf 'stop\n' >&"$zin"
+IFS= read -r -t 10 -u "$zout" stopped
+t1=$(date +%s.%N)
+stop_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}')
+cut=0
+for fd in "${conns[@]}"; do
+    # Whatever was left of the answer, then the end of the stream (read
+    # gives 1 at the end, above 128 when the time ran out).
+    rc=0
+    while (( rc == 0 )); do IFS= read -r -t 2 -u "$fd" _ && rc=0 || rc=$?; done
+    (( rc == 1 )) && cut=$((cut + 1))
+    exec {fd}>&-
+done
+
+# ---------------------------------------------------------------- report
+ratio() { awk -v z="$1" -v n="$2" 'BEGIN {printf "%.2f", z / n}'; }
+printf '\n%-34s %14s %14s\n' "measure" "zenvel" "nginx"
+printf '%-34s %14s %14s\n' "download 1 GiB (MB/s)" "$(mb "${results[download.z]}")" "$(mb "${results[download.n]}")"
+printf '%-34s %14s %14s\n' "upload 1 GiB by PUT (MB/s)" "$(mb "${results[upload.z]}")" "$(mb "${results[upload.n]}")"
+printf '%-34s %14s %14s\n' "range, last 1 MiB (ms)" "$(awk -v t="${results[range.z]}" 'BEGIN{printf "%.2f", t*1000}')" "$(awk -v t="${results[range.n]}" 'BEGIN{printf "%.2f", t*1000}')"
+printf '%-34s %14s %14s\n' "listing of 2,000 files (req/s)" "${results[listing.z]}" "${results[listing.n]}"
+printf '%-34s %14s %14s\n' "  same bytes as a static file" "" "$static_rate"
+printf '%-34s %14s\n' "idle before uploads (KiB)" "$up_idle"
+printf '%-34s %14s\n' "peak, 16 x 256 MiB uploads (KiB)" "$up_peak"
+printf '%-34s %14s\n' "idle before downloads (KiB)" "$down_idle"
+printf '%-34s %14s\n' "peak, 16 x 256 MiB downloads (KiB)" "$down_peak"
+printf '%-34s %14s\n' "stop, 200 connections (s)" "$stop_seconds"
+printf '%-34s %14s\n' "  answer" "$stopped"
+printf '%-34s %14s\n' "  connections seen cut" "$cut / 200"
+echo
+echo "download  zenvel/nginx = $(ratio "${results[download.z]}" "${results[download.n]}")  (target >= 0.95)"
+echo "upload    zenvel/nginx = $(ratio "${results[upload.z]}" "${results[upload.n]}")  (target >= 1.5)"
+echo "range     zenvel/nginx = $(ratio "${results[range.z]}" "${results[range.n]}")  (latency; target <= 2)"
+echo "listing   zenvel/nginx = $(ratio "${results[listing.z]}" "${results[listing.n]}")  (target >= 1.0; static file: $(ratio "${results[listing.z]}" "$static_rate"))"
+echo "memory    uploads: +$(( (up_peak - up_idle) / 16 )) KiB per upload (target <= 1536); downloads: +$(( (down_peak - down_idle) / 16 )) KiB per download"
+echo "stop      ${stop_seconds} s with 200 connections, $cut cut (target <= 0.4 s, all cut)"

@@ -1,0 +1,126 @@
+"use strict";
+// What the phone sees when the PC cannot answer as asked: listing errors, a
+// stopped share, and a pass code that changed under the page.
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+const { Share } = require("./support/serve_pool");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
+const { expectNames, expectText } = require("./support/expect");
+
+const NO_CONNECTION = "連不到電腦：請確認電腦上的「Zenvel」還開著、手機和電腦在同一個網路。";
+
+useBrowser();
+
+const refresh = (page) => page.getByText("↻ 重新整理").click();
+
+// The refusal page, once the reload has brought it.
+async function expectDenied(page) {
+  await page.getByText("📲 請重新掃描 QR Code").waitFor();
+  assert.deepEqual(
+    await page.evaluate(() => ({
+      texts: [...document.querySelectorAll("h1, p")].map((node) => node.innerText),
+      scripts: document.scripts.length,
+      background: getComputedStyle(document.body).backgroundColor,
+    })),
+    {
+      texts: [
+        "📲 請重新掃描 QR Code",
+        "這個網址需要通行碼。\n請用手機相機掃描電腦上「Zenvel」視窗裡的 QR Code。",
+        "如果剛剛換過新網址，舊的 QR Code 就不能用了。",
+      ],
+      scripts: 0,
+      background: "rgb(26, 26, 32)",
+    },
+  );
+}
+
+test("a listing error is shown and the pool comes back in place of the folder", async (t) => {
+  const share = await Share.forTest(t);
+  share.mkdir("相簿");
+  share.write("根目錄.txt", "x");
+  const page = await openPhone(t, share);
+  const isAlbumListing = (url) => url.pathname === "/api/list" && url.searchParams.get("dir") === "相簿";
+
+  const failures = [
+    {
+      what: "an answer that is not JSON",
+      cause: () => page.route(isAlbumListing, (route) => route.fulfill({ status: 200, body: "<html>" }), { times: 1 }),
+      message: "看不懂電腦的回應",
+    },
+    {
+      what: "an error status without a reason",
+      cause: () => page.route(isAlbumListing, (route) => route.fulfill({ status: 502, json: {} }), { times: 1 }),
+      message: "錯誤 502",
+    },
+    { what: "a folder gone from the PC", cause: () => share.remove("相簿"), message: "找不到這個資料夾" },
+  ];
+  for (const failure of failures) {
+    await t.test(failure.what, async () => {
+      await page.getByText("相簿", { exact: true }).click();
+      await expectText(page, "#crumb", "📁 分享池 / 相簿");
+      await failure.cause();
+      await refresh(page);
+      await expectText(page, "#msg", failure.message);
+      await expectText(page, "#crumb", "📁 分享池");
+    });
+  }
+  await expectNames(page, ["根目錄.txt"]);
+  await expectText(page, "#msg", "找不到這個資料夾");
+});
+
+test("a stopped share shows the connection text; running again with a new pass code, it turns the page into DENIED", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("a.txt", "a");
+  const page = await openPhone(t, share);
+  await expectNames(page, ["a.txt"]);
+
+  await share.command("stop");
+  await refresh(page);
+  await expectText(page, "#msg", NO_CONNECTION);
+  await expectNames(page, ["a.txt"]);
+
+  assert.deepEqual(await share.command("token New-Pass-Code"), { token: "New-Pass-Code" });
+  assert.deepEqual(await share.command("start"), { port: Number(new URL(share.origin).port) });
+  await refresh(page);
+  await expectDenied(page);
+  await screenshot(page, "denied");
+});
+
+test("with a void cookie the next request of any kind turns the page into DENIED", async (t) => {
+  const requests = [
+    { what: "a listing", make: (page) => refresh(page), dialogs: [] },
+    {
+      what: "an upload, with another one waiting",
+      make: (page) =>
+        chooseFiles(page, [
+          { name: "一.txt", bytes: Buffer.from("1") },
+          { name: "二.txt", bytes: Buffer.from("2") },
+        ]),
+      // The waiting upload could only be refused too: nothing to warn about.
+      dialogs: [],
+    },
+    {
+      what: "a deletion",
+      make: (page) => page.getByTitle("刪除").click(),
+      dialogs: ["confirm"],
+    },
+  ];
+  for (const request of requests) {
+    await t.test(request.what, async (t) => {
+      const share = await Share.forTest(t, { allowDelete: true });
+      share.write("a.txt", "a");
+      const page = await openPhone(t, share);
+      await expectNames(page, ["a.txt"]);
+      const dialogs = [];
+      page.on("dialog", (dialog) => {
+        dialogs.push(dialog.type());
+        return dialog.accept();
+      });
+      await share.command("token Another-Code");
+      await request.make(page);
+      await expectDenied(page);
+      assert.deepEqual(dialogs, request.dialogs);
+      assert.equal(share.exists("a.txt"), true);
+    });
+  }
+});

@@ -1,0 +1,213 @@
+"use strict";
+// Browsing the pool on a phone: the key URL, the list, names of every kind,
+// viewing, downloading and deleting.
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const { test } = require("node:test");
+const { Share } = require("./support/serve_pool");
+const { useBrowser, openPhone, chooseFiles } = require("./support/phone");
+const { expectNames, expectText, expectTexts, readRows } = require("./support/expect");
+
+const EMPTY = "這裡還沒有檔案。按上面的「上傳檔案到電腦」傳一個試試。";
+
+useBrowser();
+
+const { taipei, SAMPLE_FILES, SAMPLE_FOLDERS, startSampleShare, serverOrder } = require("./support/sample_pool");
+
+test("the key URL leaves an HttpOnly cookie and opens the page on the empty pool", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+
+  assert.equal(page.url(), share.origin + "/");
+  const cookies = await page.context().cookies();
+  assert.deepEqual(
+    cookies.map(({ name, value, httpOnly, sameSite }) => ({ name, value, httpOnly, sameSite })),
+    [{ name: "zv", value: new URL(share.keyUrl).searchParams.get("k"), httpOnly: true, sameSite: "Lax" }],
+  );
+  assert.equal(await page.evaluate(() => document.cookie), "");
+
+  assert.deepEqual(
+    await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      charset: document.characterSet,
+      viewport: document.querySelector('meta[name="viewport"]').content,
+      theme: document.querySelector('meta[name="theme-color"]').content,
+      title: document.title,
+    })),
+    {
+      lang: "zh-Hant",
+      charset: "UTF-8",
+      viewport: "width=device-width,initial-scale=1,viewport-fit=cover",
+      theme: "#1a1a20",
+      title: "Zenvel",
+    },
+  );
+  await expectText(page, "#list", EMPTY);
+  await expectText(page, "#crumb", "📁 分享池");
+  await expectText(page, "#pool", "電腦分享池：「分享 池」");
+  await expectText(page, "#upload", "📤 上傳檔案到電腦");
+  await expectText(page, "#msg", "");
+  await expectText(page, ".hint", "上傳的檔案會放在電腦的分享池（目前看到的這個資料夾）。手機要和電腦連同一個網路。");
+});
+
+test("folders come first, then files newest first with icon, size and local time", async (t) => {
+  const share = await startSampleShare(t);
+  const page = await openPhone(t, share);
+  const names = await serverOrder(page, share);
+  const folders = names.slice(0, SAMPLE_FOLDERS.length);
+  assert.deepEqual(folders.toSorted(), SAMPLE_FOLDERS.toSorted());
+  assert.deepEqual(names.slice(SAMPLE_FOLDERS.length), SAMPLE_FILES.map((file) => file.name));
+  await expectNames(page, names);
+
+  assert.deepEqual(await readRows(page), [
+    ...folders.map((name) => ({ icon: "📁", name, sub: "資料夾", actions: [] })),
+    ...SAMPLE_FILES.map((file) => ({ icon: file.icon, name: file.name, sub: file.sub, actions: ["下載到手機"] })),
+  ]);
+  const links = await page.$$eval("#list .row", (rows) =>
+    rows
+      .filter((row) => row.querySelector(".act"))
+      .map((row) => {
+        const view = row.querySelector(".name");
+        const download = row.querySelector(".act");
+        return {
+          view: view.getAttribute("href"),
+          target: view.target,
+          rel: view.rel,
+          download: download.getAttribute("href"),
+          saveAs: download.getAttribute("download"),
+        };
+      }),
+  );
+  assert.deepEqual(
+    links,
+    SAMPLE_FILES.map(({ name }) => ({
+      view: "/f/" + encodeURIComponent(name),
+      target: "_blank",
+      rel: "noopener noreferrer",
+      download: "/f/" + encodeURIComponent(name) + "?dl=1",
+      saveAs: name,
+    })),
+  );
+});
+
+test("names with blanks, non-ASCII and URL characters work for listing, view, download and delete", async (t) => {
+  const share = await Share.forTest(t, { allowDelete: true });
+  const folder = "旅行 相簿/2025 夏天";
+  const name = "海邊 #1 & 50%+.txt";
+  const rel = folder + "/" + name;
+  share.write(rel, "浪花 & 沙灘\n", taipei(2025, 8, 2, 10, 0));
+  share.write(folder + "/留著.txt", "keep", taipei(2025, 8, 1, 10, 0));
+  const page = await openPhone(t, share);
+  const sent = [];
+  page.on("request", (request) => sent.push(request.method() + " " + request.url().slice(share.origin.length)));
+
+  await page.getByText("旅行 相簿", { exact: true }).click();
+  await expectText(page, "#crumb", "📁 分享池 / 旅行 相簿");
+  await page.getByText("2025 夏天", { exact: true }).click();
+  await expectText(page, "#crumb", "📁 分享池 / 旅行 相簿 / 2025 夏天");
+  await expectNames(page, [name, "留著.txt"]);
+  assert.ok(sent.includes("GET /api/list?dir=" + encodeURIComponent(folder)), sent.join("\n"));
+
+  const row = page.locator("#list .row", { hasText: name });
+  const fileUrl = "/f/" + rel.split("/").map(encodeURIComponent).join("/");
+  const [view] = await Promise.all([page.waitForEvent("popup"), row.locator(".name").click()]);
+  await view.waitForLoadState();
+  assert.equal(view.url(), share.origin + fileUrl);
+  assert.equal(await view.evaluate(() => document.body.innerText), "浪花 & 沙灘\n");
+  assert.equal(await view.evaluate(() => window.opener), null);
+  await view.close();
+
+  const [download] = await Promise.all([page.waitForEvent("download"), row.getByTitle("下載到手機").click()]);
+  assert.equal(download.url(), share.origin + fileUrl + "?dl=1");
+  assert.equal(download.suggestedFilename(), name);
+  assert.equal(fs.readFileSync(await download.path(), "utf8"), "浪花 & 沙灘\n");
+
+  const asked = [];
+  const answerWith = (choice) =>
+    page.once("dialog", (dialog) => {
+      asked.push(dialog.message());
+      return choice(dialog);
+    });
+  answerWith((dialog) => dialog.dismiss());
+  await row.getByTitle("刪除").click();
+  answerWith((dialog) => dialog.accept());
+  await row.getByTitle("刪除").click();
+  await expectNames(page, ["留著.txt"]);
+  const question = "要刪除「" + name + "」嗎？\n（會丟到電腦的資源回收筒）";
+  assert.deepEqual(asked, [question, question]);
+  assert.equal(share.exists(rel), false);
+  assert.deepEqual(sent.filter((line) => line.startsWith("POST")), ["POST /api/del?path=" + encodeURIComponent(rel)]);
+
+  await page.locator("#crumb").getByText("旅行 相簿", { exact: true }).click();
+  await expectText(page, "#crumb", "📁 分享池 / 旅行 相簿");
+  await expectNames(page, ["2025 夏天"]);
+});
+
+test("names that are markup show as text and run nothing", async (t) => {
+  const share = await Share.forTest(t);
+  const markupPool = share.path("<i>池");
+  const file = "<img src=x onerror=alert(1)>.txt";
+  const folder = "<b onclick=alert(2)>粗";
+  share.write("<i>池/" + file, "x");
+  share.mkdir("<i>池/" + folder);
+  assert.deepEqual(await share.command("pool " + markupPool), { pool: markupPool });
+  const page = await openPhone(t, share);
+  const dialogs = [];
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.message());
+    return dialog.dismiss();
+  });
+
+  await expectText(page, "#pool", "電腦分享池：「<i>池」");
+  await expectNames(page, [folder, file]);
+  await page.getByText(folder, { exact: true }).click();
+  await expectText(page, "#crumb", "📁 分享池 / " + folder);
+  await chooseFiles(page, [{ name: "<svg onload=alert(3)>.txt", bytes: Buffer.from("y") }]);
+  await page.locator(".job-name", { hasText: "<svg onload=alert(3)>.txt" }).waitFor();
+
+  assert.equal(await page.locator("img, b, i, svg").count(), 0);
+  assert.deepEqual(dialogs, []);
+});
+
+test("delete buttons appear at the next listing once the PC allows deletion, and refusals are told", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("a.txt", "a", taipei(2025, 1, 1, 10, 0));
+  share.write("b.txt", "b", taipei(2025, 1, 1, 9, 0));
+  share.mkdir("子資料夾");
+  const page = await openPhone(t, share);
+  await expectNames(page, ["子資料夾", "a.txt", "b.txt"]);
+  assert.equal(await page.getByTitle("刪除").count(), 0);
+
+  assert.deepEqual(await share.command("allow_delete 1"), { allow_delete: true });
+  await page.getByText("↻ 重新整理").click();
+  await expectTexts(page, "#list .del", ["🗑", "🗑"]);
+  assert.deepEqual(
+    (await readRows(page)).map((row) => row.actions),
+    [[], ["下載到手機", "刪除"], ["下載到手機", "刪除"]],
+  );
+
+  // Each refusal is told in an alert; the list is read again after it.
+  const refusals = [
+    { what: "a file gone from the PC", cause: () => fs.rmSync(share.path("a.txt")), alert: "找不到這個檔案", buttons: ["🗑"] },
+    { what: "deletion switched off", cause: () => share.command("allow_delete 0"), alert: "電腦那邊沒有開放手機刪除檔案", buttons: [] },
+  ];
+  for (const refusal of refusals) {
+    await t.test(refusal.what, async () => {
+      await refusal.cause();
+      const alerted = new Promise((resolve) => {
+        page.on("dialog", function answer(dialog) {
+          if (dialog.type() === "alert") {
+            page.off("dialog", answer);
+            resolve(dialog.message());
+          }
+          return dialog.accept();
+        });
+      });
+      await page.locator("#list .del").first().click();
+      assert.equal(await alerted, refusal.alert);
+      await expectNames(page, ["子資料夾", "b.txt"]);
+      await expectTexts(page, "#list .del", refusal.buttons);
+    });
+  }
+  assert.equal(share.exists("b.txt"), true);
+});

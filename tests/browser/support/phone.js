@@ -1,0 +1,75 @@
+"use strict";
+// A phone-sized, touch-driven Chromium: Debian's own build, driven by
+// playwright-core, with everything that would reach beyond this machine off.
+const fs = require("node:fs");
+const path = require("node:path");
+const { before, after } = require("node:test");
+const { chromium, devices } = require("playwright-core");
+const { TIMEOUT_MS } = require("./expect");
+
+const CHROMIUM_FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+let browser;
+
+// One browser for all tests of a file; each test gets a phone of its own.
+function useBrowser() {
+  before(async () => {
+    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS });
+  });
+  after(() => browser.close());
+}
+
+// An Android phone as Chrome reports it, at the common 390 x 844 size. The
+// clock reads Taipei time so that shown times can be checked.
+const PHONE = {
+  ...devices["Pixel 7"],
+  viewport: { width: 390, height: 844 },
+  screen: { width: 390, height: 844 },
+  locale: "zh-TW",
+  timezoneId: "Asia/Taipei",
+};
+
+// Opens the share's key URL on a new phone and waits for the first listing.
+// Every request the phone makes is recorded, so that after the test it can
+// be checked that none left the share's own address.
+async function openPhone(t, share, { colorScheme = "light", beforeOpen } = {}) {
+  const context = await browser.newContext({ ...PHONE, colorScheme });
+  const foreign = [];
+  context.on("request", (request) => {
+    if (new URL(request.url()).origin !== share.origin) foreign.push(request.url());
+  });
+  context.setDefaultTimeout(TIMEOUT_MS);
+  const page = await context.newPage();
+  t.after(async () => {
+    await context.close();
+    if (foreign.length) throw new Error("requests left the share's address: " + foreign.join(", "));
+  });
+  if (beforeOpen) await beforeOpen(page);
+  await page.goto(share.keyUrl);
+  await page.locator("#crumb a").first().waitFor();
+  return page;
+}
+
+// Taps the upload button and picks the files, each given as { name, bytes }.
+async function chooseFiles(page, files) {
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#upload").click()]);
+  if (!chooser.isMultiple()) throw new Error("the file chooser takes one file only");
+  await chooser.setFiles(files.map(({ name, bytes }) => ({ name, mimeType: "application/octet-stream", buffer: bytes })));
+}
+
+// Saves a picture of the whole page where a reviewer can look at it.
+async function screenshot(page, name) {
+  if (!process.env.SCREENSHOT_DIR) throw new Error("SCREENSHOT_DIR must name the folder for screenshots");
+  fs.mkdirSync(process.env.SCREENSHOT_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, name + ".png"), fullPage: true });
+}
+
+module.exports = { useBrowser, openPhone, chooseFiles, screenshot };

@@ -1,0 +1,124 @@
+"use strict";
+// One share over a fresh temporary pool, served by the serve_pool fixture on
+// 127.0.0.1. Commands go in on stdin; answers and events come back as one
+// JSON object per line.
+const { spawn } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const readline = require("node:readline");
+
+class Share {
+  // The pool folder's own name has a blank and non-ASCII letters, as real
+  // pools under a user's Downloads often do.
+  static async start({ allowDelete = false } = {}) {
+    if (!process.env.SERVE_POOL) throw new Error("SERVE_POOL must name the serve_pool program");
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), "zenvel-page-"));
+    const pool = path.join(root, "分享 池");
+    const args = ["--pool", pool, "--port", "0", ...(allowDelete ? ["--allow-delete"] : [])];
+    // Deleted files go to a trash inside the sandbox, not the user's own.
+    const env = { ...process.env, XDG_DATA_HOME: path.join(root, "data") };
+    const child = spawn(process.env.SERVE_POOL, args, { env, stdio: ["pipe", "pipe", "inherit"] });
+    const share = new Share(child, root, pool);
+    const first = await share.#nextAnswer();
+    if (first.error) {
+      await share.#exited;
+      share.#removeFolder();
+      throw new Error("serve_pool did not start: " + first.error);
+    }
+    share.origin = `http://127.0.0.1:${first.port}`;
+    share.keyUrl = first.url;
+    return share;
+  }
+
+  // A share that ends with the test.
+  static async forTest(t, options) {
+    const share = await Share.start(options);
+    t.after(() => share.close());
+    return share;
+  }
+
+  #child;
+  #root;
+  #answers = [];
+  #waiting = [];
+  #exited;
+
+  constructor(child, root, pool) {
+    this.#child = child;
+    this.#root = root;
+    this.pool = pool;
+    this.#exited = new Promise((resolve) => child.once("exit", resolve));
+    this.#exited.then(() => {
+      for (const { reject } of this.#waiting.splice(0)) reject(new Error("serve_pool exited"));
+    });
+    readline.createInterface({ input: child.stdout }).on("line", (text) => {
+      const line = JSON.parse(text);
+      // Events of the share are not what the page tests look at.
+      if ("event" in line) return;
+      if (this.#waiting.length) this.#waiting.shift().resolve(line);
+      else this.#answers.push(line);
+    });
+  }
+
+  #nextAnswer() {
+    if (this.#answers.length) return Promise.resolve(this.#answers.shift());
+    return new Promise((resolve, reject) => this.#waiting.push({ resolve, reject }));
+  }
+
+  // Sends one command ("stop", "token T", "allow_delete 1", ...) and gives its answer.
+  command(line) {
+    this.#child.stdin.write(line + "\n");
+    return this.#nextAnswer();
+  }
+
+  // Full path of a pool-relative path given with "/".
+  path(rel) {
+    return path.join(this.pool, ...rel.split("/"));
+  }
+
+  mkdir(rel) {
+    fs.mkdirSync(this.path(rel), { recursive: true });
+  }
+
+  // Writes a file into the pool, optionally with its modification time in
+  // Unix seconds.
+  write(rel, content, mtime) {
+    const full = this.path(rel);
+    fs.mkdirSync(path.dirname(full), { recursive: true });
+    fs.writeFileSync(full, content);
+    if (mtime !== undefined) fs.utimesSync(full, mtime, mtime);
+  }
+
+  // A file of the given length that takes no disk space, for sizes up to
+  // terabytes.
+  sized(rel, length, mtime) {
+    this.write(rel, "");
+    fs.truncateSync(this.path(rel), length);
+    fs.utimesSync(this.path(rel), mtime, mtime);
+  }
+
+  remove(rel) {
+    fs.rmSync(this.path(rel), { recursive: true });
+  }
+
+  read(rel) {
+    return fs.readFileSync(this.path(rel));
+  }
+
+  exists(rel) {
+    return fs.existsSync(this.path(rel));
+  }
+
+  async close() {
+    this.#child.stdin.end("quit\n");
+    await this.#exited;
+    this.#removeFolder();
+  }
+
+  #removeFolder() {
+    fs.rmSync(this.#root, { recursive: true, force: true });
+  }
+}
+
+module.exports = { Share };

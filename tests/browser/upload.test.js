@@ -1,0 +1,173 @@
+"use strict";
+// Uploading from the phone: the queue, its cards, progress, the renamed
+// copy, failures, and the warning before leaving mid-upload.
+const assert = require("node:assert/strict");
+const crypto = require("node:crypto");
+const { test } = require("node:test");
+const { Share } = require("./support/serve_pool");
+const { HeldUploads } = require("./support/held_uploads");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
+const { expectNames, expectText, expectTexts } = require("./support/expect");
+const { PALETTES, rgb } = require("./support/palettes");
+
+const DONE = "✅ 已傳到電腦";
+const CUT_OFF = "❌ 連線中斷，沒有傳完（電腦那邊會自動清掉不完整的檔案）";
+
+useBrowser();
+
+const file = (name, length) => ({ name, bytes: crypto.randomBytes(length) });
+
+const uploadPath = (dir, name) => "/api/up?dir=" + encodeURIComponent(dir) + "&name=" + encodeURIComponent(name);
+
+// Pauses the page's clock, so that nothing it times runs until the test says.
+async function pauseClock(page) {
+  await page.clock.pauseAt(Date.now() + 1000);
+}
+
+test("files upload one at a time in choosing order, each into the folder shown when it was queued", async (t) => {
+  const share = await Share.forTest(t);
+  share.mkdir("收件 匣");
+  const page = await openPhone(t, share);
+  const uploads = await HeldUploads.on(page);
+  const together = [file("一 號.jpg", 700), file("二號.mp4", 2048), file("三號.bin", 1536000)];
+  const later = file("四號.txt", 10);
+
+  await chooseFiles(page, together);
+  const first = await uploads.next();
+  await expectTexts(page, ".job-name", together.map((f) => f.name));
+  await expectTexts(page, ".job:not(:first-child) .job-msg", ["等待中… 2.0 KB", "等待中… 1.5 MB"]);
+  assert.equal(await page.$eval("#pick", (chooser) => chooser.value), "", "the same files can be chosen again");
+
+  await page.getByText("收件 匣", { exact: true }).click();
+  await expectText(page, "#crumb", "📁 分享池 / 收件 匣");
+  await chooseFiles(page, [later]);
+  await expectTexts(page, ".job-name", [...together, later].map((f) => f.name));
+
+  const expected = [...together.map((f) => ({ ...f, dir: "" })), { ...later, dir: "收件 匣" }];
+  for (const [index, job] of expected.entries()) {
+    const upload = index === 0 ? first : await uploads.next();
+    assert.equal(uploads.started, index + 1, "only one upload runs at a time");
+    const request = upload.request();
+    assert.equal(request.method(), "PUT");
+    assert.equal(request.url(), share.origin + uploadPath(job.dir, job.name));
+    assert.ok(request.postDataBuffer().equals(job.bytes));
+    await upload.continue();
+  }
+
+  await expectNames(page, [later.name]);
+  for (const job of expected) assert.ok(share.read(job.dir ? job.dir + "/" + job.name : job.name).equals(job.bytes));
+  assert.equal(uploads.started, expected.length);
+});
+
+test("a taken name is stored under a new one, and the finished card goes after 6 s", async (t) => {
+  const share = await Share.forTest(t);
+  const original = crypto.randomBytes(300);
+  share.write("照片 1.jpg", original, 1700000000);
+  const page = await openPhone(t, share, { beforeOpen: (p) => p.clock.install() });
+  await pauseClock(page);
+  const photo = file("照片 1.jpg", 1200);
+
+  await chooseFiles(page, [photo]);
+  await expectText(page, ".job-msg", DONE + "（同名，存成「照片 1 (1).jpg」）");
+  const look = await page.$eval(".job", (card) => ({
+    fill: card.querySelector(".fill").style.width,
+    colour: getComputedStyle(card.querySelector(".fill")).backgroundColor,
+    border: getComputedStyle(card).borderColor,
+  }));
+  assert.deepEqual(look, { fill: "100%", colour: rgb(PALETTES.light.ok), border: rgb(PALETTES.light.line) });
+  await expectNames(page, ["照片 1 (1).jpg", "照片 1.jpg"]);
+  assert.ok(share.read("照片 1.jpg").equals(original));
+  assert.ok(share.read("照片 1 (1).jpg").equals(photo.bytes));
+
+  await page.clock.runFor(5999);
+  await expectTexts(page, ".job-name", [photo.name]);
+  await page.clock.runFor(1);
+  await expectTexts(page, ".job-name", []);
+});
+
+test("failed uploads keep their card with the reason, and the queue goes on", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share, { beforeOpen: (p) => p.clock.install() });
+  await pauseClock(page);
+  const outcomes = [
+    {
+      file: file("滿了.mov", 10),
+      answer: (route) =>
+        route.fulfill({ status: 507, json: { error: "電腦的硬碟空間不夠（剩 1.0 GB）" } }),
+      message: "❌ 電腦的硬碟空間不夠（剩 1.0 GB）",
+    },
+    { file: file("沒說.mov", 10), answer: (route) => route.fulfill({ status: 500, json: {} }), message: "❌ 上傳失敗 500" },
+    { file: file("斷了.mov", 10), answer: (route) => route.abort("connectionreset"), message: CUT_OFF },
+    { file: file("好的.mov", 10), answer: (route) => route.continue(), message: DONE },
+  ];
+  await page.route(
+    (url) => url.pathname === "/api/up",
+    (route) => outcomes.find((o) => o.file.name === new URL(route.request().url()).searchParams.get("name")).answer(route),
+  );
+
+  await chooseFiles(page, outcomes.map((o) => o.file));
+  await expectTexts(page, ".job-msg", outcomes.map((o) => o.message));
+  await expectNames(page, ["好的.mov"]);
+  const looks = await page.$$eval(".job", (cards) =>
+    cards.map((card) => [getComputedStyle(card).borderColor, getComputedStyle(card.querySelector(".job-msg")).color]),
+  );
+  const failedLook = [rgb(PALETTES.light.err), rgb(PALETTES.light.err)];
+  const finishedLook = [rgb(PALETTES.light.line), rgb(PALETTES.light.dim)];
+  assert.deepEqual(looks, [failedLook, failedLook, failedLook, finishedLook]);
+});
+
+test("progress shows the percent, the sizes and the speed while the bytes go out", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const network = await page.context().newCDPSession(page);
+  await network.send("Network.enable");
+  const throttle = (bytesPerSecond) =>
+    network.send("Network.emulateNetworkConditions", {
+      offline: false,
+      latency: 0,
+      downloadThroughput: -1,
+      uploadThroughput: bytesPerSecond,
+    });
+  await throttle(64 * 1024);
+  const video = file("影片 001.mp4", 320 * 1024);
+
+  await chooseFiles(page, [video]);
+  await page.waitForFunction(() => /\/秒$/.test(document.querySelector(".job-msg").textContent));
+  const { message, fill } = await page.$eval(".job", (card) => ({
+    message: card.querySelector(".job-msg").textContent,
+    fill: card.querySelector(".fill").style.width,
+  }));
+  await screenshot(page, "upload-progress");
+
+  const shown = message.match(/^(\d+)%　(\d+\.\d) KB \/ 320\.0 KB　\d+(\.\d)? (B|KB|MB)\/秒$/);
+  assert.ok(shown, message);
+  const sentPercent = (Number(shown[2]) / 320) * 100;
+  assert.ok(Math.abs(Number(shown[1]) - sentPercent) < 1, message);
+  assert.ok(Math.abs(parseFloat(fill) - sentPercent) < 1, `${fill} for ${message}`);
+
+  await throttle(-1);
+  await expectText(page, ".job-msg", DONE);
+  assert.ok(share.read(video.name).equals(video.bytes));
+});
+
+test("leaving the page asks first while an upload runs, and not once it is done", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const uploads = await HeldUploads.on(page);
+  await chooseFiles(page, [file("大檔.zip", 1000)]);
+  const upload = await uploads.next();
+
+  const [warning] = await Promise.all([page.waitForEvent("dialog"), page.close({ runBeforeUnload: true })]);
+  assert.equal(warning.type(), "beforeunload");
+  await warning.dismiss();
+
+  await upload.continue();
+  await expectText(page, ".job-msg", DONE);
+  const dialogs = [];
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.type());
+    return dialog.accept();
+  });
+  await Promise.all([page.waitForEvent("close"), page.close({ runBeforeUnload: true })]);
+  assert.deepEqual(dialogs, []);
+});
