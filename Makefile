@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
 HARNESSES = resolve clean_name range query cookie disposition
 
-.PHONY: all deps configure build test sanitize run fuzz bench clean
+.PHONY: all deps configure build test sanitize test-windows run fuzz bench clean
 
 all: build
 
@@ -24,6 +24,7 @@ build: configure
 test: deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(MAKE) sanitize
+	$(MAKE) test-windows
 
 # The core's tests again under AddressSanitizer with UndefinedBehaviorSanitizer,
 # and under ThreadSanitizer: the server shares its pass code, pool and delete
@@ -38,6 +39,19 @@ define sanitized_run
 	cmake --build $(1) -j $(JOBS)
 	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser'
 endef
+
+# The core's tests built for Windows with mingw-w64 and run under wine
+# (cmake/mingw-w64.cmake, scripts/wine-run); the test prefix's wine server is
+# stopped afterwards, whether the tests passed or not. No build type:
+# unoptimised and without debug information it builds fastest, and the
+# optimised code is tested natively.
+WIN_BUILD_DIR = build-win
+test-windows: deps
+	cmake -S . -B $(WIN_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE= -DZENVEL_GUI=OFF -DZENVEL_QR_IMAGE=OFF
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+	status=0; xvfb-run -a ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
+	  WINEPREFIX="$(CURDIR)/$(WIN_BUILD_DIR)/wine-prefix" wineserver -k 2>/dev/null; exit $$status
 
 # The share server against nginx on 127.0.0.1; never part of `make test`.
 bench:
@@ -63,4 +77,4 @@ run: deps build
 	$(BUILD_DIR)/tests/tools/serve_pool
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz $(WIN_BUILD_DIR)

@@ -7,6 +7,7 @@
 
 #include "zv_core/http_response.hpp"
 #include "zv_core/http_util.hpp"
+#include "zv_core/json_text.hpp"
 #include "zv_core/platform.hpp"
 #include "zv_core/pool.hpp"
 #include "zv_core/share_state.hpp"
@@ -36,14 +37,29 @@ std::string pool_label(const fs::path& pool) {
     return last.empty() ? path_utf8(normal) : last;
 }
 
-nlohmann::ordered_json listing_json(const Listing& listing) {
-    nlohmann::ordered_json out;
-    out["path"] = listing.path;
-    out["dirs"] = nlohmann::ordered_json::array();
-    for (const auto& d : listing.dirs) out["dirs"].push_back({{"name", d.name}});
-    out["files"] = nlohmann::ordered_json::array();
-    for (const auto& f : listing.files)
-        out["files"].push_back({{"name", f.name}, {"size", f.size}, {"mtime", f.mtime}});
+// The listing is the one large, frequent answer: written straight to text
+// instead of through a JSON document, in the field order of the interface.
+std::string listing_text(const Listing& listing, const std::string& pool, bool allow_delete) {
+    std::string out;
+    out.reserve(128 + 48 * listing.dirs.size() + 80 * listing.files.size());
+    out += "{\"path\":";
+    append_json_string(out, listing.path);
+    out += ",\"dirs\":[";
+    for (std::size_t i = 0; i < listing.dirs.size(); ++i) {
+        out += i ? ",{\"name\":" : "{\"name\":";
+        append_json_string(out, listing.dirs[i].name);
+        out += '}';
+    }
+    out += "],\"files\":[";
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+        const FileEntry& f = listing.files[i];
+        out += i ? ",{\"name\":" : "{\"name\":";
+        append_json_string(out, f.name);
+        out += ",\"size\":" + std::to_string(f.size) + ",\"mtime\":" + std::to_string(f.mtime) + "}";
+    }
+    out += "],\"pool\":";
+    append_json_string(out, pool);
+    out += allow_delete ? ",\"allow_delete\":true}" : ",\"allow_delete\":false}";
     return out;
 }
 
@@ -153,10 +169,7 @@ void Handler::_post() {
 void Handler::_list(const std::string& dir) {
     const fs::path pool = share_.pool();
     try {
-        nlohmann::ordered_json out = listing_json(list_dir(pool, dir));
-        out["pool"] = pool_label(pool);
-        out["allow_delete"] = share_.allow_delete();
-        _json(200, out);
+        _send(200, listing_text(list_dir(pool, dir), pool_label(pool), share_.allow_delete()), kJson);
     } catch (const NotFound&) {
         _json(404, {{"error", "找不到這個資料夾"}});
     } catch (const std::system_error& e) {

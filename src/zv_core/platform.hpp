@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace zv_core::platform {
@@ -20,6 +21,15 @@ struct FileInfo {
     std::uint64_t size = 0;
     std::int64_t mtime = 0;  // Unix seconds, truncated toward zero
 };
+
+// The absolute path with every link (and junction) followed and "." and
+// ".." applied; a part that does not exist yet is appended as written. No
+// value when it cannot be worked out: a chain of links that never ends, or
+// a link to nothing whose target this system cannot tell.
+std::optional<fs::path> final_path(const fs::path& path);
+
+// Whether anything has this name, a link to nothing included.
+bool entry_exists(const fs::path& path);
 
 // One status query with links followed; no value when it cannot be read.
 std::optional<FileInfo> stat_follow(const fs::path& path);
@@ -38,10 +48,9 @@ std::error_code rename_noreplace(const fs::path& from, const fs::path& to);
 // Moves one file to the user's recycle bin (trash) without any dialog.
 bool move_to_trash(const fs::path& path);
 
-// The longest file name, in UTF-8 bytes, that clean_name may produce on this
-// system, leaving room for a collision number (Linux counts bytes, not
-// characters, against its 255 limit).
-std::size_t name_byte_limit();
+// A file name's length as this system's file systems count it against
+// their limit of 255: UTF-8 bytes on Linux, UTF-16 units on NTFS.
+std::size_t name_length(std::u32string_view name);
 
 // Bytes from the system's cryptographically strong random source.
 void random_bytes(unsigned char* out, std::size_t n);

@@ -13,10 +13,36 @@
 
 #include "zv_core/platform.hpp"
 #include "zv_core/pool.hpp"
+#include "zv_core/text.hpp"
 
 namespace zv_core {
 
 namespace platform {
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    fs::path current = path;
+    // weakly_canonical stops following links at the first entry that does
+    // not exist, so a dangling link would pass as a plain name inside the
+    // pool although it leads wherever its target is: follow it as well.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::path out = fs::weakly_canonical(current, ec);
+        if (ec) return std::nullopt;
+        fs::path prefix;
+        auto it = out.begin();
+        for (; it != out.end(); ++it) {
+            prefix /= *it;
+            if (!fs::exists(fs::status(prefix, ec))) break;
+        }
+        if (it == out.end() || !fs::is_symlink(fs::symlink_status(prefix, ec))) return out;
+        const fs::path target = fs::read_symlink(prefix, ec);
+        if (ec) return std::nullopt;
+        fs::path next = prefix.parent_path() / target;  // an absolute target replaces the parent
+        for (++it; it != out.end(); ++it) next /= *it;
+        current = next;
+    }
+    return std::nullopt;  // a chain of links that never ends
+}
 
 std::optional<FileInfo> stat_follow(const fs::path& path) {
     struct stat st {};
@@ -32,6 +58,11 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return info;
 }
 
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 bool has_hidden_attr(const fs::path&) {
     return false;  // no such attribute here; the dot rule hides dot files
 }
@@ -40,8 +71,8 @@ bool paths_ignore_case() {
     return false;
 }
 
-std::size_t name_byte_limit() {
-    return 240;
+std::size_t name_length(std::u32string_view name) {
+    return utf8_encode(name).size();
 }
 
 std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {

@@ -38,7 +38,55 @@ std::optional<BY_HANDLE_FILE_INFORMATION> info_following_links(const fs::path& p
     return info;
 }
 
+// An open handle's path as the file system names it, every link and
+// junction on the way followed, in the case it stores.
+std::optional<fs::path> name_of_open(HANDLE h) {
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), kFlags);
+    if (n >= name.size()) {
+        name.resize(n);
+        n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), kFlags);
+    }
+    if (n == 0 || n >= name.size()) return std::nullopt;
+    name.resize(n);
+    // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
+    if (name.starts_with(LR"(\\?\UNC\)")) return fs::path(LR"(\\)" + name.substr(8));
+    if (name.starts_with(LR"(\\?\)")) return fs::path(name.substr(4));
+    return fs::path(name);
+}
+
 }  // namespace
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    std::error_code ec;
+    // Windows itself applies "." and ".." to the text before any link.
+    fs::path existing = fs::absolute(path, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    fs::path rest;
+    for (;;) {
+        // No access asked, only the name: works on files others hold open
+        // without sharing.
+        const HANDLE h = ::CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            const auto named = name_of_open(h);
+            ::CloseHandle(h);
+            if (!named) return std::nullopt;
+            return rest.empty() ? *named : *named / rest;
+        }
+        // A link or junction that cannot be opened leads to nothing yet, and
+        // whatever later appears at its target may lie anywhere.
+        const DWORD attributes = ::GetFileAttributesW(existing.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return std::nullopt;
+        const fs::path parent = existing.parent_path();
+        if (parent == existing || !existing.has_relative_path()) return std::nullopt;  // not even the drive
+        const fs::path name = existing.filename();  // empty after a trailing separator
+        rest = rest.empty() ? name : name / rest;
+        existing = parent;
+    }
+}
 
 std::optional<FileInfo> stat_follow(const fs::path& path) {
     const auto info = info_following_links(path);
@@ -53,6 +101,11 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return out;
 }
 
+bool entry_exists(const fs::path& path) {
+    // The attributes of the name itself: a link to nothing has them too.
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool has_hidden_attr(const fs::path& path) {
     const auto info = info_following_links(path);
     return info && (info->dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
@@ -62,8 +115,11 @@ bool paths_ignore_case() {
     return true;
 }
 
-std::size_t name_byte_limit() {
-    return static_cast<std::size_t>(-1);  // NTFS counts characters; the 200 limit is enough
+std::size_t name_length(std::u32string_view name) {
+    // Characters beyond the first 65536 take two units each.
+    std::size_t units = name.size();
+    for (const char32_t c : name) units += c > 0xFFFF;
+    return units;
 }
 
 std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
@@ -76,7 +132,10 @@ std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
 }
 
 bool move_to_trash(const fs::path& path) {
-    std::wstring from = path.wstring();
+    // The shell deletes for good what it gets without a full path, undo flag or not.
+    std::error_code ec;
+    std::wstring from = fs::absolute(path, ec).wstring();
+    if (ec) return false;
     from.push_back(L'\0');  // the list of paths ends with two NULs
     SHFILEOPSTRUCTW op{};
     op.hwnd = nullptr;

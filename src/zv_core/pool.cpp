@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kNameLimit = 200;     // code points
 constexpr std::size_t kExtensionKept = 20;  // code points, dot included
+// By the file system's own measure (platform::name_length): its limit of
+// 255 less room for a collision number.
+constexpr std::size_t kStoredNameLimit = 240;
 
 bool is_bad_char(char32_t c) {
     return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '/' || c == '\\' ||
@@ -48,51 +51,21 @@ std::size_t split_point(std::u32string_view name) {
 
 // Cuts the base so that base + extension fits both limits, keeping at most
 // kExtensionKept characters of the extension.
-std::u32string shorten(const std::u32string& name, std::size_t byte_limit) {
+std::u32string shorten(const std::u32string& name) {
     const bool too_long = name.size() > kNameLimit;
-    const bool too_many_bytes = utf8_encode(name).size() > byte_limit;
-    if (!too_long && !too_many_bytes) return name;
+    const bool too_big_to_store = platform::name_length(name) > kStoredNameLimit;
+    if (!too_long && !too_big_to_store) return name;
     const std::size_t at = split_point(name);
     std::u32string base = name.substr(0, at);
     std::u32string ext = name.substr(at).substr(0, kExtensionKept);
     if (base.size() + ext.size() > kNameLimit) base.resize(kNameLimit - ext.size());
-    const std::size_t ext_bytes = utf8_encode(ext).size();
-    while (!base.empty() && utf8_encode(base).size() + ext_bytes > byte_limit) base.pop_back();
+    const std::size_t ext_length = platform::name_length(ext);
+    while (!base.empty() && platform::name_length(base) + ext_length > kStoredNameLimit) base.pop_back();
     return base + ext;
 }
 
 void drop_trailing_dots_and_blanks(std::u32string& name) {
     while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
-}
-
-std::optional<fs::path> canonical_of(const fs::path& p) {
-    fs::path current = p;
-    // weakly_canonical stops following links at the first entry that does
-    // not exist, so a dangling link would pass as a plain name inside the
-    // pool although it leads wherever its target is: follow it as well.
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        const fs::path out = fs::weakly_canonical(current, ec);
-        if (ec) return std::nullopt;
-        fs::path prefix;
-        auto it = out.begin();
-        for (; it != out.end(); ++it) {
-            prefix /= *it;
-            if (!fs::exists(fs::status(prefix, ec))) break;
-        }
-        if (it == out.end() || !fs::is_symlink(fs::symlink_status(prefix, ec))) return out;
-        const fs::path target = fs::read_symlink(prefix, ec);
-        if (ec) return std::nullopt;
-        fs::path next = prefix.parent_path() / target;  // an absolute target replaces the parent
-        for (++it; it != out.end(); ++it) next /= *it;
-        current = next;
-    }
-    return std::nullopt;  // a chain of links that never ends
-}
-
-bool entry_exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
 }
 
 }  // namespace
@@ -141,7 +114,7 @@ std::string clean_name(std::string_view raw) {
     // would drop, storing the file under another name than the one given;
     // and what is left may then end in the part-file suffix. Either way at
     // least one character went, so the "_" still fits the limits.
-    std::u32string cut = shorten(utf8_decode(text), platform::name_byte_limit());
+    std::u32string cut = shorten(utf8_decode(text));
     drop_trailing_dots_and_blanks(cut);
     std::string result = utf8_encode(cut);
     if (has_part_suffix(result)) result.push_back('_');
@@ -150,18 +123,21 @@ std::string clean_name(std::string_view raw) {
 
 fs::path unique_path(const fs::path& folder, std::string_view name) {
     fs::path candidate = folder / utf8_path(name);
-    if (!entry_exists(candidate)) return candidate;
+    if (!platform::entry_exists(candidate)) return candidate;
     const auto [base, ext] = split_ext(name);
     for (unsigned long long n = 1;; ++n) {
         candidate = folder / utf8_path(base + " (" + std::to_string(n) + ")" + ext);
-        if (!entry_exists(candidate)) return candidate;
+        if (!platform::entry_exists(candidate)) return candidate;
     }
 }
 
 bool inside(const fs::path& root, const fs::path& path) {
     const bool fold = platform::paths_ignore_case();
-    auto same = [fold](const fs::path& a, const fs::path& b) {
-        return fold ? lower_text(path_utf8(a)) == lower_text(path_utf8(b)) : a == b;
+    // The system that folds case (Windows) also takes "/" and "\" alike, so
+    // a root directory written either way is the same.
+    auto folded = [](const fs::path& part) { return lower_text(path_utf8(fs::path(part).make_preferred())); };
+    auto same = [fold, folded](const fs::path& a, const fs::path& b) {
+        return fold ? folded(a) == folded(b) : a == b;
     };
     auto p = path.begin();
     for (const fs::path& r : root) {
@@ -173,7 +149,7 @@ bool inside(const fs::path& root, const fs::path& path) {
 }
 
 std::optional<fs::path> resolve(const fs::path& root, std::string_view rel) {
-    const auto base = canonical_of(root);
+    const auto base = platform::final_path(root);
     if (!base) return std::nullopt;
 
     std::string text(rel);
@@ -196,7 +172,7 @@ std::optional<fs::path> resolve(const fs::path& root, std::string_view rel) {
         any = true;
     }
     if (!any) return base;
-    const auto full = canonical_of(joined);
+    const auto full = platform::final_path(joined);
     if (!full || !inside(*base, *full)) return std::nullopt;
     return full;
 }
@@ -210,7 +186,7 @@ bool hidden(const fs::path& full, std::string_view name) {
 }
 
 Listing list_dir(const fs::path& root, std::string_view rel) {
-    const auto base = canonical_of(root);
+    const auto base = platform::final_path(root);
     const auto full = resolve(root, rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     if (!base || !info || info->kind != platform::FileInfo::Kind::directory)
@@ -266,7 +242,7 @@ std::pair<std::uint64_t, std::uint64_t> pool_summary(const fs::path& root) {
 }
 
 bool to_recycle_bin(const fs::path& path) {
-    return platform::move_to_trash(path) && !entry_exists(path);
+    return platform::move_to_trash(path) && !platform::entry_exists(path);
 }
 
 fs::path default_pool() {

@@ -1,4 +1,5 @@
 #include <winsock2.h>
+#include <windows.h>
 
 #include "zv_core/socket_leaf.hpp"
 
@@ -12,6 +13,10 @@ void set_listen_options(SocketHandle socket) {
 
 void shutdown_both(SocketHandle socket) {
     ::shutdown(static_cast<SOCKET>(socket), SD_BOTH);
+    // A thread blocked in recv or send on the socket does not wake up on
+    // the shutdown alone; cancelling the socket's pending I/O ends that call
+    // with an error, still without closing the socket.
+    ::CancelIoEx(reinterpret_cast<HANDLE>(socket), nullptr);
 }
 
 void shutdown_send(SocketHandle socket) {

@@ -97,15 +97,6 @@ std::string utf8_sanitize(std::string_view s) {
     return utf8_encode(utf8_decode(s));
 }
 
-std::string path_utf8(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return std::string(u.begin(), u.end());
-}
-
-std::filesystem::path utf8_path(std::string_view s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
-
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)

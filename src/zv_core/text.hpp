@@ -15,6 +15,9 @@ std::string utf8_encode(std::u32string_view s);
 // Replaces invalid sequences with U+FFFD, leaves valid text unchanged.
 std::string utf8_sanitize(std::string_view s);
 
+// Paths as UTF-8 and back (path_text_*.cpp). What the other side cannot
+// say (an unpaired surrogate in a Windows name, invalid UTF-8 becoming a
+// Windows name) becomes U+FFFD; POSIX names pass as the bytes they are.
 std::string path_utf8(const std::filesystem::path& p);
 std::filesystem::path utf8_path(std::string_view s);
 

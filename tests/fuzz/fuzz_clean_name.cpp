@@ -9,6 +9,7 @@
 
 #include "fuzz_check.hpp"
 #include "scratch_dir.hpp"
+#include "zv_core/platform.hpp"
 #include "zv_core/pool.hpp"
 #include "zv_core/text.hpp"
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string cps = zv_core::utf8_decode(name);
     FUZZ_CHECK(zv_core::utf8_encode(cps) == name);
     FUZZ_CHECK(cps.size() <= 200);
-    FUZZ_CHECK(name.size() <= 240);
+    FUZZ_CHECK(zv_core::platform::name_length(cps) <= 240);  // bytes on Linux, UTF-16 units on Windows
     FUZZ_CHECK(name != "." && name != "..");
     FUZZ_CHECK(name.back() != '.' && name.back() != ' ');
     FUZZ_CHECK(!zv_core::is_unicode_space(cps.front()));

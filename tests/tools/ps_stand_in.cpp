@@ -12,9 +12,6 @@
 //
 // Commands are separated by ";". Everything after a "#" is a comment, so a
 // test can put any text into the script and still check how it arrived.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base64_decode.hpp"
+#include "stand_in_system.hpp"
 
 namespace {
 
@@ -45,13 +43,6 @@ std::string unhex(std::string_view text) {
     for (std::size_t i = 0; i + 1 < text.size(); i += 2)
         out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
     return out;
-}
-
-// Whether standard input is the null device.
-bool stdin_is_null() {
-    struct stat in {}, null {};
-    return ::fstat(STDIN_FILENO, &in) == 0 && ::stat("/dev/null", &null) == 0 && S_ISCHR(in.st_mode) &&
-           in.st_rdev == null.st_rdev;
 }
 
 // The ASCII command part of the UTF-16LE script, before any "#".
@@ -99,7 +90,7 @@ int main(int argc, char** argv) {
         if (verb.empty()) continue;
         if (verb == "report") {
             nlohmann::json record{{"args", args}, {"command_hex", hex(*script)},
-                                  {"stdin", stdin_is_null() ? "null" : "other"}};
+                                  {"stdin", stand_in::stdin_is_null() ? "null" : "other"}};
             std::cout << record.dump() << std::flush;
         } else if (verb == "out") {
             std::cout << arg << std::flush;
@@ -110,8 +101,8 @@ int main(int argc, char** argv) {
         } else if (verb == "exit") {
             return std::atoi(std::string(arg).c_str());
         } else if (verb == "hang") {
-            std::ofstream(std::string(arg)) << ::getpid() << std::flush;
-            for (;;) ::pause();
+            std::ofstream(std::string(arg)) << stand_in::process_id() << std::flush;
+            stand_in::sleep_forever();
         } else {
             std::cerr << "stand-in: unknown command " << verb << "\n";
             return 98;

@@ -1,7 +1,9 @@
 // Downloads: whole files, one byte range, refusals, HEAD and the headers.
 #include <gtest/gtest.h>
 
+#include "file_setup.hpp"
 #include "share_fixture.hpp"
+#include "test_system.hpp"
 
 namespace {
 
@@ -140,10 +142,10 @@ TEST(Download, MissingHiddenOutsideOrFolderIsNotFound) {
 }
 
 TEST(Download, UnreadableFileIsAServerError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
     ShareFixture share;
     write_file(share.pool / "locked.txt", "x");
-    fs::permissions(share.pool / "locked.txt", fs::perms::none);
+    const LockedOut locked(share.pool / "locked.txt");
+    if (!locked.holds()) GTEST_SKIP() << "this user opens every file";
     const Response r = share.get("/f/locked.txt");
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.body, "打不開這個檔案（可能正在使用中）");
@@ -160,16 +162,27 @@ TEST(Download, PathDecodingRules) {
 }
 
 TEST(Download, NamesThatCouldBreakTheHeader) {
+    // The worst names each system stores: Linux takes quotes, line breaks
+    // and control characters, Windows none of them.
+    struct Case {
+        std::string name;
+        std::string target;
+        std::string disposition;
+    };
+    const Case on_linux{"a\"b\r\nSet-Cookie x=1;\x01.txt", "/f/a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt",
+                        "inline; filename=\"a_b__Set-Cookie x=1;_.txt\"; "
+                        "filename*=UTF-8''a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt"};
+    const Case on_windows{"it's; x=1 照.txt", "/f/it's%3B%20x%3D1%20%E7%85%A7.txt",
+                          "inline; filename=\"it's; x=1 _.txt\"; filename*=UTF-8''it%27s%3B%20x%3D1%20%E7%85%A7.txt"};
+    const Case& c = ON_WINDOWS ? on_windows : on_linux;
     ShareFixture share;
-    const std::string name = "a\"b\r\nSet-Cookie x=1;\x01.txt";
-    write_file(share.pool / name, "x");
-    const Response r = share.get("/f/a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt");
+    write_file(share.pool / u8(c.name), "x");
+    const Response r = share.get(c.target);
     ASSERT_EQ(r.status, 200);
     EXPECT_FALSE(r.header("Set-Cookie"));
     const std::string disposition = r.header("Content-Disposition").value_or("");
     EXPECT_EQ(disposition.find_first_of(std::string("\r\n\x01", 3)), std::string::npos);
-    EXPECT_EQ(disposition, "inline; filename=\"a_b__Set-Cookie x=1;_.txt\"; "
-                           "filename*=UTF-8''a%22b%0D%0ASet-Cookie%20x%3D1%3B%01.txt");
+    EXPECT_EQ(disposition, c.disposition);
 }
 
 }  // namespace

@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
+#include "process_facts.hpp"
 #include "share_fixture.hpp"
 
 namespace {
 
 using namespace zv_test;
-
-// Threads of this process: connection threads must all end once cut.
-std::size_t thread_count() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
 
 bool wait_until(const std::function<bool()>& done) {
     for (int i = 0; i < 1000; ++i) {
@@ -40,8 +36,10 @@ std::string upload_head(const ShareFixture& share, const std::string& name, std:
 }
 
 TEST(Faults, StopDuringAnUploadCutsEverythingAndCleansUp) {
-    const std::size_t threads_before = thread_count();
     ShareFixture share;
+    // Counted once the share runs, so that threads the runtime starts with
+    // the first thread of its own (a sanitizer's, say) are in the count.
+    const std::size_t threads_before = thread_count();
     std::vector<RawClient> idle;
     for (int i = 0; i < 50; ++i) {
         idle.emplace_back(share.port);
@@ -111,15 +109,35 @@ TEST(Faults, PoolFolderRemovedWhileServing) {
     EXPECT_EQ(share.call("PUT", "/api/up?dir=&name=b.txt", "data").status, 200);
 }
 
-long resident_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+// What one more waiting thread costs this process, in KiB: its touched
+// stack, and under wine also the emulator's own memory for each thread.
+long idle_thread_kib() {
+    constexpr int kThreads = 100;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0;
+    bool release = false;
+    const long before = resident_kib();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            std::unique_lock lock(mutex);
+            ++waiting;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return waiting == kThreads; });
+    const long after = resident_kib();
+    release = true;
+    lock.unlock();
+    changed.notify_all();
+    for (auto& t : threads) t.join();
+    return std::max(0L, after - before) / kThreads;
 }
 
 TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
+    const long per_thread = idle_thread_kib();
     ShareFixture share;
     write_file(share.pool / "a.txt", "hello");
     const long rss_before = resident_kib();
@@ -129,9 +147,10 @@ TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
     for (int i = 0; i < 250; ++i) held[i].send("GET / HTTP/1.1\r\nHost: x\r\n");
     for (int i = 0; i < 20; ++i) EXPECT_EQ(share.get("/f/a.txt").body, "hello");
     const long rss_after = resident_kib();
-    // Each connection costs a thread's touched stack and a small buffer,
-    // not a transfer block.
-    EXPECT_LT(rss_after - rss_before, 500 * 256) << "KiB grew from " << rss_before << " to " << rss_after;
+    // Each connection costs a waiting thread and a small buffer, not a
+    // transfer block.
+    EXPECT_LT(rss_after - rss_before, 500 * (per_thread + 256))
+        << "KiB grew from " << rss_before << " to " << rss_after << "; a waiting thread costs " << per_thread;
     EXPECT_GE(share.server.stop(), 500);
     for (auto& c : held) EXPECT_TRUE(c.closed_by_server());
 }

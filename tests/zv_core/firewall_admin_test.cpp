@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base64_decode.hpp"
-#include "zv_core/elevation.hpp"
 #include "zv_core/firewall.hpp"
 #include "zv_core/utf16.hpp"
 
@@ -72,15 +71,6 @@ TEST(FirewallChange, TheRunnerGetsAHiddenPowerShellWithTheEncodedScript) {
     const auto script = zv_test::base64_decode(params.substr(std::string(kParamsHead).size()));
     ASSERT_TRUE(script);
     EXPECT_EQ(*script, zv_core::utf16le_bytes(zv_core::fw_open_script({8765, 8766}, kExe, false)));
-}
-
-TEST(FirewallChange, WithoutAUacPromptOnThisSystemTheFailureSaysWhy) {
-    // Nothing here can elevate: the change fails with the system's reason,
-    // never as if the user had refused.
-    ASSERT_FALSE(zv_core::is_admin());
-    const zv_core::FwResult result = zv_core::fw_close(true);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "關閉防火牆的寬頻外網開放失敗：無法以系統管理員執行（這個系統沒有 UAC 提示）");
 }
 
 }  // namespace

@@ -74,17 +74,6 @@ TEST(FirewallStatus, ALongErrorIsCutToExactly200Characters) {
     EXPECT_EQ(zv_core::status_from_run({1, "", std::string(250, 'e')}).error, std::string(200, 'e'));
 }
 
-TEST(FirewallStatus, WithoutWindowsPowerShellTheQueryFailsAsAValue) {
-    // This machine has no Windows firewall: the query's failure path.
-    const FwStatus status = zv_core::fw_status(zv_core::utf8_path("/usr/bin/zenvel"));
-    EXPECT_NE(status.error, "");
-    EXPECT_LE(zv_core::utf8_decode(status.error).size(), 200u);
-    EXPECT_TRUE(status.ports.empty());
-    EXPECT_TRUE(status.wan_ports.empty());
-    EXPECT_TRUE(status.app.empty());
-    EXPECT_EQ(status.blocked, 0);
-}
-
 TEST(FirewallAppAllows, OnlyTcpRulesForThePortAndFromAnywhereForWan) {
     FwStatus two_rules;
     two_rules.app = {{"8000,8765", "Any", "TCP"}, {"Any", "LocalSubnet", "UDP"}};

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_setup.hpp"
 #include "share_fixture.hpp"
+#include "test_system.hpp"
+#include "zv_core/text.hpp"
 
 namespace {
 
@@ -22,10 +25,11 @@ struct HostilePool : ::testing::Test {
         write_file(share.dir / "pool-secret" / "x" / "secret.txt", kSecret);
         write_file(share.pool / "inside.txt", "fine");
         fs::create_directories(share.pool / "sub");
-        fs::create_symlink(share.dir / "secret.txt", share.pool / "link-out.txt");
-        fs::create_directory_symlink(share.dir / "pool-secret", share.pool / "dir-out");
-        fs::create_directory_symlink(share.dir.path(), share.pool / "parent");
-        fs::create_symlink(share.pool / "inside.txt", share.pool / "sub" / "link-in.txt");
+        // Without links (wine) the link names below just name nothing.
+        links = make_file_link(share.dir / "secret.txt", share.pool / "link-out.txt") &&
+                make_dir_link(share.dir / "pool-secret", share.pool / "dir-out") &&
+                make_dir_link(share.dir.path(), share.pool / "parent") &&
+                make_file_link(share.pool / "inside.txt", share.pool / "sub" / "link-in.txt");
         before = snapshot();
     }
 
@@ -51,6 +55,7 @@ struct HostilePool : ::testing::Test {
     }
 
     ShareFixture share{true, [](const fs::path& p) { return fs::remove(p); }};
+    bool links = false;
     std::vector<std::string> before;
 };
 
@@ -104,7 +109,11 @@ TEST_F(HostilePool, DownloadsNeverReachOutside) {
             EXPECT_NE(r.status, 200) << target;
         }
     }
-    EXPECT_EQ(share.get("/f/sub/link-in.txt").body, "fine") << "a link that stays inside is followed";
+}
+
+TEST_F(HostilePool, ALinkThatStaysInsideIsFollowed) {
+    if (!links) GTEST_SKIP() << "this system makes no links here";
+    EXPECT_EQ(share.get("/f/sub/link-in.txt").body, "fine");
 }
 
 TEST_F(HostilePool, ListingsNeverReachOutside) {
@@ -138,7 +147,7 @@ TEST_F(HostilePool, UploadsNeverWriteOutside) {
     // Whatever was stored is inside the pool, under a cleaned name.
     for (const auto& e : fs::recursive_directory_iterator(share.pool)) {
         if (fs::is_symlink(e.symlink_status())) continue;
-        const std::string name = e.path().filename().string();
+        const std::string name = zv_core::path_utf8(e.path().filename());
         EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << name;
     }
 }
@@ -185,7 +194,7 @@ TEST_F(HostilePool, UploadNamesAreCleanedInPlaceOrRefused) {
     ASSERT_EQ(long_name.status, 200);
     const std::string stored = nlohmann::json::parse(long_name.body)["name"];
     EXPECT_TRUE(stored.ends_with(".jpg"));
-    EXPECT_LE(stored.size(), 240u);
+    EXPECT_LE(stored_length(stored), 240u);
     EXPECT_EQ(read_file(share.pool / "sub" / u8(stored)), "planted");
     EXPECT_EQ(read_file(share.pool / "inside.txt"), "fine") << "nothing overwritten";
     EXPECT_EQ(snapshot(), before);
@@ -194,9 +203,16 @@ TEST_F(HostilePool, UploadNamesAreCleanedInPlaceOrRefused) {
 // Names that reach the listing or a header: the JSON stays valid and the
 // header stays one header.
 TEST_F(HostilePool, HostileNamesStayDataInListingsAndHeaders) {
-    const std::vector<std::string> names{"<img src=x onerror=alert(1)>.txt", "q\"uo'te.txt", "cr\rlf\n.txt",
-                                         "tab\there.txt", "<script>x<%2Fscript>.txt"};
-    for (const auto& n : names) write_file(share.pool / n, "x");
+    // The worst names each system stores, the last one downloaded: Linux
+    // takes markup, quotes and line breaks; Windows refuses all of them but
+    // "'", and takes the line and paragraph separators.
+    const std::vector<std::string> names =
+        ON_WINDOWS ? std::vector<std::string>{"x' onerror='alert(1)'.txt", "{'a': [1]} & b;.txt", "%2e%2e%2F.txt",
+                                              "line\u2028para\u2029.txt"}
+                   : std::vector<std::string>{"<img src=x onerror=alert(1)>.txt", "q\"uo'te.txt",
+                                              "<script>x<%2Fscript>.txt", "tab\there.txt", "cr\rlf\n.txt"};
+    const std::string download = ON_WINDOWS ? "/f/line%E2%80%A8para%E2%80%A9.txt?dl=1" : "/f/cr%0Dlf%0A.txt?dl=1";
+    for (const auto& n : names) write_file(share.pool / u8(n), "x");
     const Response list = share.get("/api/list");
     ASSERT_EQ(list.status, 200);
     const auto j = nlohmann::json::parse(list.body);
@@ -206,7 +222,7 @@ TEST_F(HostilePool, HostileNamesStayDataInListingsAndHeaders) {
     EXPECT_EQ(list.body.find('\n'), std::string::npos) << "control characters are escaped in JSON";
 
     RawClient client(share.port);
-    client.send(request_text("GET", "/f/cr%0Dlf%0A.txt?dl=1", share.with_cookie()));
+    client.send(request_text("GET", download, share.with_cookie()));
     const Response r = client.read();
     ASSERT_EQ(r.status, 200);
     std::size_t dispositions = 0;
@@ -219,6 +235,7 @@ TEST_F(HostilePool, HostileNamesStayDataInListingsAndHeaders) {
 }
 
 TEST_F(HostilePool, UploadOntoAnOutwardLinkNameNeverFollowsIt) {
+    if (!links) GTEST_SKIP() << "this system makes no links here";
     const Response r = share.call("PUT", "/api/up?dir=&name=link-out.txt", "planted");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("link-out (1).txt"), std::string::npos);

@@ -61,7 +61,9 @@ TEST(Lifecycle, AllTriesTakenFailsWithTheRange) {
     const std::string expected_start =
         "埠 " + std::to_string(held.first) + "～" + std::to_string(held.first + 19) + " 都被別的程式用掉了（";
     EXPECT_EQ(started.error.rfind(expected_start, 0), 0u) << started.error;
-    EXPECT_NE(started.error.find(std::make_error_code(std::errc::address_in_use).message()), std::string::npos);
+    // The system's own text for a taken port.
+    const std::error_code in_use(asio::error::address_in_use, std::system_category());
+    EXPECT_NE(started.error.find(in_use.message()), std::string::npos) << started.error;
     EXPECT_TRUE(started.error.ends_with("）"));
     EXPECT_FALSE(server.running());
     EXPECT_EQ(server.port(), 0);

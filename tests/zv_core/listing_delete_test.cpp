@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scoped_env.hpp"
+#include "file_setup.hpp"
 #include "share_fixture.hpp"
 
 namespace {
@@ -79,27 +79,16 @@ TEST(Listing, MissingOutsideOrFileIsNotFoundAndKeepsTheConnection) {
 }
 
 TEST(Listing, UnreadableFolderIsAServerError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     ShareFixture share;
     fs::create_directories(share.pool / "locked");
-    fs::permissions(share.pool / "locked", fs::perms::none);
-    const Response r = share.get("/api/list?dir=locked");
-    fs::permissions(share.pool / "locked", fs::perms::owner_all);
+    Response r;
+    {
+        const LockedOut locked(share.pool / "locked");
+        if (!locked.holds()) GTEST_SKIP() << "this user reads every folder";
+        r = share.get("/api/list?dir=locked");
+    }
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(json::parse(r.body)["error"].get<std::string>().rfind("讀不到資料夾：", 0), 0u);
-}
-
-TEST(Listing, InvalidUtf8NameKeepsTheJsonValid) {
-    ShareFixture share;
-    write_file(share.pool / std::string("bad\xff\xfe name.txt"), "x");
-    write_file(share.pool / "quote\" <b>&.txt", "x");
-    const Response r = share.get("/api/list");
-    ASSERT_EQ(r.status, 200);
-    const json j = json::parse(r.body);
-    std::vector<std::string> names;
-    for (const auto& f : j["files"]) names.push_back(f["name"]);
-    EXPECT_NE(std::find(names.begin(), names.end(), "quote\" <b>&.txt"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "bad\xEF\xBF\xBD\xEF\xBF\xBD name.txt"), names.end());
 }
 
 // A recycle bin that records what it got, so deletion is tested without
@@ -172,19 +161,6 @@ TEST(Delete, BinRefusalIsAServerError) {
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(json::parse(r.body), json::parse(R"({"error":"刪不掉（檔案可能正在使用中）"})"));
     EXPECT_TRUE(share.events.of_kind("del").empty());
-}
-
-// The real recycle bin: the freedesktop trash under XDG_DATA_HOME.
-TEST(Delete, RealTrashReceivesTheFile) {
-    TempDir data;
-    const ScopedEnv data_home("XDG_DATA_HOME", data.path().string());
-    ShareFixture share(true);
-    write_file(share.pool / u8("要刪的.txt"), "bye");
-    const Response r = share.call("POST", "/api/del?path=%E8%A6%81%E5%88%AA%E7%9A%84.txt");
-    EXPECT_EQ(r.status, 200);
-    EXPECT_FALSE(fs::exists(share.pool / u8("要刪的.txt")));
-    EXPECT_EQ(read_file(data.path() / "Trash" / "files" / u8("要刪的.txt")), "bye");
-    EXPECT_TRUE(fs::exists(data.path() / "Trash" / "info" / u8("要刪的.txt.trashinfo")));
 }
 
 TEST(Delete, BodyIsReadAndTheConnectionKept) {

@@ -1,16 +1,17 @@
-// The share pool's name and path rules, its listing and summary, the trash
-// and the default pool folder, on the Linux leaves.
+// The share pool's name and path rules, its listing and summary, on this
+// system's leaves; the recycle bin and the default pool folder are tested
+// per system in pool_posix_test.cpp and pool_win_test.cpp.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "scoped_env.hpp"
+#include "file_setup.hpp"
 #include "temp_dir.hpp"
+#include "test_system.hpp"
 #include "zv_core/pool.hpp"
 #include "zv_core/text.hpp"
 
@@ -177,11 +178,12 @@ TEST(CleanName, PartSuffixNeverSurvives) {
 }
 
 TEST(CleanName, LongNamesAreCutKeepingTheExtension) {
-    const std::string cjk = "照";     // 3 bytes
-    const std::string emoji = "😀";  // 4 bytes
+    const std::string cjk = "照";     // 3 bytes, one UTF-16 unit
+    const std::string emoji = "😀";  // 4 bytes, two UTF-16 units
     const struct {
         std::string raw;
         std::string cleaned;
+        std::optional<std::string> on_windows = std::nullopt;  // where NTFS counts otherwise than Linux
     } cases[] = {
         // Characters count, not bytes: ASCII is cut at 200.
         {repeat("a", 200), repeat("a", 200)},
@@ -195,14 +197,18 @@ TEST(CleanName, LongNamesAreCutKeepingTheExtension) {
         {repeat("a", 250) + "." + repeat("e", 18) + " z", repeat("a", 180) + "." + repeat("e", 18)},
         {repeat("a", 250) + ".zvpart" + repeat(" ", 13) + "z", repeat("a", 180) + ".zvpart_"},
         // Linux counts bytes: at most 240, cut at a character boundary.
+        // NTFS counts UTF-16 units, so there the 200 characters decide,
+        // unless characters beyond the first 65536 take two units each.
         {repeat(cjk, 80), repeat(cjk, 80)},
-        {repeat(cjk, 81), repeat(cjk, 80)},
-        {repeat(cjk, 100) + ".txt", repeat(cjk, 78) + ".txt"},
-        {repeat(emoji, 61) + ".png", repeat(emoji, 59) + ".png"},
+        {repeat(cjk, 81), repeat(cjk, 80), repeat(cjk, 81)},
+        {repeat(cjk, 100) + ".txt", repeat(cjk, 78) + ".txt", repeat(cjk, 100) + ".txt"},
+        {repeat(cjk, 300) + ".txt", repeat(cjk, 78) + ".txt", repeat(cjk, 196) + ".txt"},
+        {repeat(emoji, 61) + ".png", repeat(emoji, 59) + ".png", repeat(emoji, 61) + ".png"},
+        {repeat(emoji, 130) + ".png", repeat(emoji, 59) + ".png", repeat(emoji, 118) + ".png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw.substr(0, 12) + "... (" + std::to_string(c.raw.size()) + " bytes)");
-        EXPECT_EQ(clean_name(c.raw), c.cleaned);
+        EXPECT_EQ(clean_name(c.raw), ON_WINDOWS && c.on_windows ? *c.on_windows : c.cleaned);
     }
 }
 
@@ -210,10 +216,9 @@ TEST(CleanName, ThreeHundredChineseCharactersKeepJpg) {
     const std::string raw = repeat("照片", 150) + ".jpg";
     const std::string cleaned = clean_name(raw);
     EXPECT_TRUE(cleaned.ends_with(".jpg"));
-    EXPECT_LE(code_points(cleaned), 200u);
-    EXPECT_LE(cleaned.size(), 240u);
-    // Cut as little as the byte limit allows, and never inside a character.
-    EXPECT_GT(cleaned.size() + 3, 240u);
+    // Cut as little as the limits allow, and never inside a character: to
+    // 200 characters on NTFS, and to 78 more ".jpg" in Linux's 240 bytes.
+    EXPECT_EQ(code_points(cleaned), ON_WINDOWS ? 200u : 82u);
     EXPECT_EQ(zv_core::utf8_sanitize(cleaned), cleaned);
     EXPECT_TRUE(raw.starts_with(cleaned.substr(0, cleaned.size() - 4)));
 }
@@ -222,9 +227,10 @@ TEST(CleanName, EveryResultIsAStorableName) {
     const std::string names[] = {
         "..\\..\\evil.txt", "a/b/c", repeat("é", 300), repeat("x", 10) + "\x01\x02", "CON",
         "bad\xff\xfe.txt",  // invalid UTF-8 from a phone
-        repeat("照", 300) + ".jpg", "~$lock.docx", "<>:\"/\\|?*",
+        repeat("照", 300) + ".jpg", repeat("😀", 300), "~$lock.docx", "<>:\"/\\|?*",
     };
     TempDir dir;
+    const bool long_names_kept = keeps_long_names(dir.path());
     for (const auto& raw : names) {
         SCOPED_TRACE(raw.substr(0, 16));
         const std::string cleaned = clean_name(raw);
@@ -232,7 +238,8 @@ TEST(CleanName, EveryResultIsAStorableName) {
         EXPECT_EQ(cleaned.find_first_of("<>:\"/\\|?*"), std::string::npos);
         EXPECT_EQ(zv_core::utf8_sanitize(cleaned), cleaned);
         EXPECT_LE(code_points(cleaned), 200u);
-        EXPECT_LE(cleaned.size(), 240u);
+        EXPECT_LE(stored_length(cleaned), 240u);
+        if (!long_names_kept && cleaned.size() > 255) continue;
         // The real test: the system takes the name, even with a collision number added.
         write_file(dir.path() / u8(cleaned), "x");
         const fs::path numbered = zv_core::unique_path(dir.path(), cleaned);
@@ -247,6 +254,7 @@ TEST(PoolUniquePath, CollisionsAreNumbered) {
         std::vector<std::string> existing;
         std::string name;
         std::string expected;
+        const char* on_windows = nullptr;  // where Windows' names, blind to case, decide otherwise
     } cases[] = {
         {{}, "照片 1.jpg", "照片 1.jpg"},
         {{"照片 1.jpg"}, "照片 1.jpg", "照片 1 (1).jpg"},
@@ -258,58 +266,74 @@ TEST(PoolUniquePath, CollisionsAreNumbered) {
         {{"x.jpg", "x (2).jpg", "x (3).jpg"}, "x.jpg", "x (1).jpg"},
         // Only the name itself counts; its numbered siblings alone do not.
         {{"x (1).jpg"}, "x.jpg", "x.jpg"},
-        // The system's own test decides, and Linux names are case-sensitive.
-        {{"photo.jpg"}, "Photo.jpg", "Photo.jpg"},
+        // The system's own test decides: Linux names are case-sensitive.
+        {{"photo.jpg"}, "Photo.jpg", "Photo.jpg", "Photo (1).jpg"},
+        {{"PHOTO (1).JPG", "photo.jpg"}, "Photo.jpg", "Photo.jpg", "Photo (2).jpg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " with " + std::to_string(c.existing.size()) + " existing");
         TempDir dir;
         for (const auto& e : c.existing) write_file(dir / e, "taken");
-        EXPECT_EQ(zv_core::unique_path(dir.path(), c.name), dir / c.expected);
+        const std::string expected = ON_WINDOWS && c.on_windows ? c.on_windows : c.expected;
+        EXPECT_EQ(zv_core::unique_path(dir.path(), c.name), dir / expected);
     }
 }
 
-TEST(PoolUniquePath, FoldersAndDanglingLinksCountAsTaken) {
+TEST(PoolUniquePath, FoldersCountAsTaken) {
     TempDir dir;
     fs::create_directory(dir / "photos");
-    // A link to nowhere would be replaced by a rename onto it; it is taken.
-    fs::create_symlink(dir / "missing-target", dir / "link.txt");
-    write_file(dir / "x.jpg", "1");
-    fs::create_symlink(dir / "gone", dir / "x (1).jpg");
-
     EXPECT_EQ(zv_core::unique_path(dir.path(), "photos"), dir / "photos (1)");
+}
+
+TEST(PoolUniquePath, DanglingLinksCountAsTaken) {
+    TempDir dir;
+    // A link to nowhere would be replaced by a rename onto it; it is taken.
+    write_file(dir / "x.jpg", "1");
+    if (!make_file_link(dir / "missing-target", dir / "link.txt") || !make_file_link(dir / "gone", dir / "x (1).jpg"))
+        GTEST_SKIP() << "this system makes no links here";
+
     EXPECT_EQ(zv_core::unique_path(dir.path(), "link.txt"), dir / "link (1).txt");
     EXPECT_EQ(zv_core::unique_path(dir.path(), "x.jpg"), dir / "x (2).jpg");
 }
 
 // ---------------------------------------------------------------- inside
 
-TEST(PoolInside, ComponentWiseAndExactCase) {
+TEST(PoolInside, ComponentWiseWithTheSystemsCaseAndSeparators) {
     const struct {
         const char* root;
         const char* path;
-        bool inside;
+        bool on_linux;
+        bool on_windows;
     } cases[] = {
-        {"/x/pool", "/x/pool", true},
-        {"/x/pool", "/x/pool/", true},
-        {"/x/pool/", "/x/pool", true},
-        {"/x/pool", "/x/pool/sub/f.txt", true},
-        {"/x/pool/", "/x/pool/sub", true},
-        {"/", "/x/pool", true},
-        {"/x/pool", "/x/pool2", false},  // no text-prefix match
-        {"/x/pool", "/x/pool-secret/key.txt", false},
-        {"/x/pool", "/x/poo", false},
-        {"/x/pool", "/x", false},
-        {"/x/pool", "/", false},
-        {"/x/pool", "/y/pool", false},
-        {"/x/pool", "/x/Pool", false},      // Linux names are case-sensitive
-        {"/x/Pool", "/x/pool/a", false},
-        {"/x/pool", "/x/pool\\evil", false},  // a backslash is part of a Linux name
-        {"/x/pool", "x/pool/a", false},
+        {"/x/pool", "/x/pool", true, true},
+        {"/x/pool", "/x/pool/", true, true},
+        {"/x/pool/", "/x/pool", true, true},
+        {"/x/pool", "/x/pool/sub/f.txt", true, true},
+        {"/x/pool/", "/x/pool/sub", true, true},
+        {"/", "/x/pool", true, true},
+        {"/x/pool", "/x/pool2", false, false},  // no text-prefix match
+        {"/x/pool", "/x/pool-secret/key.txt", false, false},
+        {"/x/pool", "/x/poo", false, false},
+        {"/x/pool", "/x", false, false},
+        {"/x/pool", "/", false, false},
+        {"/x/pool", "/y/pool", false, false},
+        // Linux names are case-sensitive and take "\" as a letter; Windows
+        // folds case and takes "\" as a separator.
+        {"/x/pool", "/x/Pool", false, true},
+        {"/x/Pool", "/x/pool/a", false, true},
+        {"/x/pool", "/x/pool\\evil", false, true},
+        {"/x/pool", "x/pool/a", false, false},
+        {"C:\\Pool", "C:\\Pool", true, true},
+        {"C:\\Pool", "C:\\Pool\\Sub", false, true},
+        {"C:\\Pool\\", "c:/pool/sub/f.txt", false, true},
+        {"C:\\Pool", "C:\\Pool2\\x", false, false},
+        {"C:\\Pool", "D:\\Pool\\Sub", false, false},  // another drive
+        {"C:\\Pool", "C:Pool\\Sub", false, false},      // relative to the drive's current folder
+        {"\\\\server\\share\\pool", "\\\\SERVER\\Share\\Pool\\a", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.root) + " vs " + c.path);
-        EXPECT_EQ(zv_core::inside(c.root, c.path), c.inside);
+        EXPECT_EQ(zv_core::inside(c.root, c.path), ON_WINDOWS ? c.on_windows : c.on_linux);
     }
 }
 
@@ -317,7 +341,8 @@ TEST(PoolInside, ComponentWiseAndExactCase) {
 
 // A pool with everything an attacker would try: a secret beside it, a
 // sibling whose name extends the pool's, links pointing out and in, and
-// the pool reachable through a link of its own.
+// the pool reachable through a link of its own. Cases that go through a
+// link are left out where the system makes no links.
 class ResolveHostile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -327,25 +352,31 @@ protected:
         write_file(base / "pool-secret" / "key.txt", "SECRET");
         write_file(pool / "sub" / "f.txt", "inside");
         fs::create_directories(pool / "sub" / "deeper");
-        fs::create_directory_symlink(base, pool / "out");
-        fs::create_symlink(base / "secret.txt", pool / "out-file");
-        fs::create_directory_symlink("../pool-secret", pool / "sibling");
-        fs::create_directory_symlink(pool / "sub", pool / "in");
-        // Its target does not exist yet; whatever later appears there is outside.
-        fs::create_symlink(base / "later.txt", pool / "dangling-out");
-        fs::create_symlink("sub/later.txt", pool / "dangling-in");
-        fs::create_symlink("loop", pool / "loop");
-        fs::create_directory_symlink(pool, base / "pool-link");
+        links = make_dir_link(base, pool / "out") && make_file_link(base / "secret.txt", pool / "out-file") &&
+                make_dir_link("../pool-secret", pool / "sibling") && make_dir_link(pool / "sub", pool / "in") &&
+                // Its target does not exist yet; whatever later appears there is outside.
+                make_file_link(base / "later.txt", pool / "dangling-out") &&
+                make_file_link("sub/later.txt", pool / "dangling-in") && make_file_link("loop", pool / "loop") &&
+                make_dir_link(pool, base / "pool-link");
+    }
+
+    // The pool named every way a caller may name it.
+    std::vector<fs::path> roots() const {
+        std::vector<fs::path> out{pool, fs::path(pool.string() + "/")};
+        if (links) out.push_back(base / "pool-link");
+        return out;
     }
 
     TempDir tmp;
     fs::path base, pool;
+    bool links = false;
 };
 
 TEST_F(ResolveHostile, NamesInsideThePool) {
     const struct {
         std::string rel;
         fs::path expected;
+        bool via_link = false;
     } cases[] = {
         {"", pool},
         {"/", pool},
@@ -355,18 +386,20 @@ TEST_F(ResolveHostile, NamesInsideThePool) {
         {"\\sub\\deeper\\", pool / "sub" / "deeper"},
         {"sub//deeper", pool / "sub" / "deeper"},
         {"sub/f.txt", pool / "sub" / "f.txt"},
-        {"in", pool / "sub"},  // links are followed
-        {"in/f.txt", pool / "sub" / "f.txt"},
+        {"in", pool / "sub", true},  // links are followed
+        {"in/f.txt", pool / "sub" / "f.txt", true},
         {"new.txt", pool / "new.txt"},  // need not exist
-        {"dangling-in", pool / "sub" / "later.txt"},  // a link to nothing yet still names its target
+        {"dangling-in", pool / "sub" / "later.txt", true},  // a link to nothing yet still names its target
         {"sub/new/more", pool / "sub" / "new" / "more"},
         {"a..b", pool / "a..b"},
-        {"...", pool / "..."},
+        // Windows drops a name's trailing dots: "..." is the folder itself.
+        {"...", ON_WINDOWS ? pool : pool / "..."},
         // A detour out and back in ends inside: the final path is what counts.
-        {"out/pool/sub", pool / "sub"},
+        {"out/pool/sub", pool / "sub", true},
     };
-    for (const fs::path& root : {pool, base / "pool-link", fs::path(pool.string() + "/")}) {
+    for (const fs::path& root : roots()) {
         for (const auto& c : cases) {
+            if (c.via_link && !links) continue;
             SCOPED_TRACE(root.string() + " + \"" + c.rel + "\"");
             const auto got = zv_core::resolve(root, c.rel);
             ASSERT_TRUE(got.has_value());
@@ -393,22 +426,21 @@ TEST_F(ResolveHostile, NamesLeadingOutsideOrMalformedGiveNoValue) {
         "sub/a:b",
         "f.txt:stream",
         ":",
+        "f.txt::$DATA",
+        "\\\\?\\C:\\secret.txt",
         "sub\0/f.txt"s,
         "su\0b"s,
         "\0"s,
-        "out",
-        "out/secret.txt",
-        "out/pool-secret/key.txt",
-        "out-file",
-        "sibling",
-        "sibling/key.txt",
         "in/../../secret.txt",
-        "dangling-out",
-        "dangling-out/x",
-        "loop",
     };
-    for (const fs::path& root : {pool, base / "pool-link"}) {
-        for (const auto& rel : cases) {
+    const std::string through_links[] = {
+        "out", "out/secret.txt", "out/pool-secret/key.txt", "out-file", "sibling", "sibling/key.txt",
+        "dangling-out", "dangling-out/x", "loop",
+    };
+    std::vector<std::string> rels(std::begin(cases), std::end(cases));
+    if (links) rels.insert(rels.end(), std::begin(through_links), std::end(through_links));
+    for (const fs::path& root : roots()) {
+        for (const auto& rel : rels) {
             SCOPED_TRACE(root.string() + " + \"" + rel + "\"");
             const auto got = zv_core::resolve(root, rel);
             EXPECT_FALSE(got.has_value()) << "gave " << got.value_or("");
@@ -495,8 +527,9 @@ TEST(ListDir, HiddenEntriesLeftOutAndFoldersSortedIgnoringCase) {
     for (const char* f : {"shown.txt", ".env", "~$draft.docx", "x.jpg.1a2b3c4d.zvpart", "y.ZVPART", "desktop.ini",
                           "Thumbs.db"})
         write_file(pool / f, "x");
-    fs::create_symlink(tmp / "nowhere", pool / "broken-link");
-    fs::create_symlink(pool / "nowhere-inside", pool / "broken-inside");
+    // Links to nothing are neither folders nor files, where there are links.
+    make_file_link(tmp / "nowhere", pool / "broken-link");
+    make_file_link(pool / "nowhere-inside", pool / "broken-inside");
 
     const Listing l = zv_core::list_dir(pool, "");
     EXPECT_EQ(l.path, "");
@@ -568,16 +601,18 @@ TEST_F(ResolveHostile, ListingPathComesFromTheResolvedFolder) {
         fs::path root;
         std::string rel;
         std::string path;
+        bool via_link = false;
     } cases[] = {
         {pool, "", ""},
         {pool, "/", ""},
         {pool, "sub/deeper", "sub/deeper"},
         {pool, "\\sub\\\\deeper/", "sub/deeper"},
-        {pool, "in", "sub"},  // a link inside shows where it leads
-        {base / "pool-link", "sub/deeper", "sub/deeper"},
-        {base / "pool-link", "", ""},
+        {pool, "in", "sub", true},  // a link inside shows where it leads
+        {base / "pool-link", "sub/deeper", "sub/deeper", true},
+        {base / "pool-link", "", "", true},
     };
     for (const auto& c : cases) {
+        if (c.via_link && !links) continue;
         SCOPED_TRACE(c.root.string() + " + \"" + c.rel + "\"");
         EXPECT_EQ(zv_core::list_dir(c.root, c.rel).path, c.path);
     }
@@ -609,13 +644,14 @@ TEST(PoolSummary, VisibleRegularFilesDirectlyInThePool) {
     write_file(pool / "a.txt", std::string(10, 'a'));
     write_file(pool / u8("照片.jpg"), std::string(20, 'b'));
     write_file(pool / "sub" / "deep.bin", std::string(1000, 'c'));  // no recursion
-    fs::create_symlink(pool / "sub" / "deep.bin", pool / "deep-link.bin");  // links followed
-    fs::create_symlink(pool / "gone", pool / "broken.bin");
     for (const char* f : {".env", "~$x.docx", "up.bin.0badf00d.zvpart", "desktop.ini", "Thumbs.db"})
         write_file(pool / f, std::string(500, 'h'));
-    fs::create_directory_symlink(pool / "sub", pool / "sub-link");
+    const bool links = make_file_link(pool / "sub" / "deep.bin", pool / "deep-link.bin") &&  // followed
+                       make_file_link(pool / "gone", pool / "broken.bin") &&
+                       make_dir_link(pool / "sub", pool / "sub-link");
 
-    EXPECT_EQ(zv_core::pool_summary(pool), (std::pair<std::uint64_t, std::uint64_t>{3, 1030}));
+    const std::pair<std::uint64_t, std::uint64_t> expected = links ? std::pair{3u, 1030u} : std::pair{2u, 30u};
+    EXPECT_EQ(zv_core::pool_summary(pool), expected);
 }
 
 TEST(PoolSummary, UnreadableFolderCountsNothing) {
@@ -626,51 +662,6 @@ TEST(PoolSummary, UnreadableFolderCountsNothing) {
         SCOPED_TRACE(root.string());
         EXPECT_EQ(zv_core::pool_summary(root), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
     }
-}
-
-// ---------------------------------------------------------------- trash and default pool
-
-class PoolTrash : public ::testing::Test {
-protected:
-    TempDir tmp;
-    // The trash of the file's own volume is chosen against the home folder's
-    // volume, so home goes into the sandbox too: the test then behaves the
-    // same wherever the machine keeps /tmp.
-    ScopedEnv home{"HOME", tmp.path().string()};
-    ScopedEnv data{"XDG_DATA_HOME", (tmp.path() / "data").string()};
-};
-
-TEST_F(PoolTrash, FileMovesIntoTheUsersTrash) {
-    const fs::path file = tmp / "pool" / "照片 1.jpg";
-    write_file(file, "photo bytes");
-    write_file(tmp / "pool" / "other.txt", "stays");
-
-    EXPECT_TRUE(zv_core::to_recycle_bin(file));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-    EXPECT_EQ(entries(tmp / "pool"), (std::vector<std::string>{"other.txt"}));
-    const fs::path trash = tmp / "data" / "Trash";
-    EXPECT_EQ(read_file(trash / "files" / u8("照片 1.jpg")), "photo bytes");
-    EXPECT_TRUE(fs::is_regular_file(trash / "info" / u8("照片 1.jpg.trashinfo")));
-}
-
-TEST_F(PoolTrash, MissingFileIsFalse) {
-    fs::create_directories(tmp / "pool");
-    EXPECT_FALSE(zv_core::to_recycle_bin(tmp / "pool" / "missing.txt"));
-}
-
-TEST(PoolDefault, ZenvelInTheDownloadsFolderNotCreated) {
-    TempDir tmp;
-    ScopedEnv home{"HOME", tmp.path().string()};
-    ScopedEnv config{"XDG_CONFIG_HOME", (tmp.path() / "config").string()};
-
-    EXPECT_EQ(zv_core::default_pool().filename(), "Zenvel");
-    EXPECT_EQ(zv_core::default_pool().parent_path(), zv_core::downloads_dir());
-    EXPECT_EQ(zv_core::default_pool(), tmp / "Downloads" / "Zenvel");
-    EXPECT_FALSE(fs::exists(tmp / "Downloads" / "Zenvel"));
-
-    // A user who moved the Downloads folder gets the pool where it now is.
-    write_file(tmp / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
-    EXPECT_EQ(zv_core::default_pool(), tmp / "Téléchargements" / "Zenvel");
 }
 
 }  // namespace

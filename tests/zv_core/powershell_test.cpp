@@ -2,15 +2,13 @@
 // PowerShell's place that reports what it was given.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "process_facts.hpp"
 #include "temp_dir.hpp"
 #include "zv_core/powershell.hpp"
 #include "zv_core/utf16.hpp"
@@ -20,7 +18,8 @@ namespace {
 using namespace zv_test;
 using namespace std::chrono_literals;
 
-const fs::path kStandIn = ZV_PS_STAND_IN;
+// Absolute in the system's own terms: on Windows that adds the drive.
+const fs::path kStandIn = fs::absolute(ZV_PS_STAND_IN);
 
 zv_core::PsResult run(std::string_view script, std::chrono::milliseconds limit = 60s) {
     return zv_core::_ps_run(script, limit, kStandIn);
@@ -71,9 +70,7 @@ TEST(FirewallPsRun, AProgramThatHangsIsKilledAtTheLimit) {
     EXPECT_EQ(result.exit_code, -1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("1.5 秒"), std::string::npos) << result.err;
-    const pid_t pid = std::stoi(read_file(pid_file));
-    EXPECT_EQ(::kill(pid, 0), -1);  // gone, and already reaped
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(process_ended(std::stol(read_file(pid_file))));
 }
 
 TEST(FirewallPsRun, AProgramThatCannotStartGivesTheReason) {

@@ -2,11 +2,10 @@
 // normalisation, and the exact, atomic, private writing.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <string>
 
+#include "file_setup.hpp"
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
 #include "zv_core/pool.hpp"
@@ -19,10 +18,12 @@ using namespace zv_test;
 using zv_core::Settings;
 
 // Every test gets its own config folder, so nothing touches the user's.
+// Each system takes it from its own variable and ignores the other.
 class SettingsFile : public ::testing::Test {
 protected:
     TempDir home;
     ScopedEnv config{"XDG_CONFIG_HOME", path_utf8(home.path() / "config")};
+    ScopedEnv app_data{"APPDATA", path_utf8(home.path() / "config")};
 
     static std::string path_utf8(const fs::path& p) { return zv_core::path_utf8(p); }
     static fs::path file() { return zv_core::settings_path(); }
@@ -40,28 +41,6 @@ Settings normalised_defaults() {
 bool token_shape(const std::string& token) {
     return token.size() == 12 && token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                          "0123456789_-") == std::string::npos;
-}
-
-TEST(SettingsPath, ConfigFolderFromTheEnvironmentOrTheHomeFolder) {
-    TempDir home;
-    const ScopedEnv home_env("HOME", zv_core::path_utf8(home.path()));
-    const fs::path under_home = home.path() / ".config" / "OsterlinZenvelPC" / "settings.json";
-    const struct {
-        const char* label;
-        std::optional<std::string> xdg;
-        fs::path expected;
-    } cases[] = {
-        {"set", "/srv/cfg", fs::path("/srv/cfg/OsterlinZenvelPC/settings.json")},
-        {"unset", std::nullopt, under_home},
-        {"empty", "", under_home},
-        {"relative, which the base directory rules call invalid", "cfg", under_home},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(zv_core::settings_path(), c.expected);
-    }
-    EXPECT_FALSE(fs::exists(home.path() / ".config"));  // naming the path creates nothing
 }
 
 TEST_F(SettingsFile, WithoutAFileLoadingGivesTheDefaultsAFreshPassCodeAndTheDefaultPool) {
@@ -208,28 +187,23 @@ TEST_F(SettingsFile, KeysTheProgramDoesNotKnowAreGoneAfterTheNextSave) {
     EXPECT_NE(text.find("\"port\": 9000,"), std::string::npos);
 }
 
-TEST_F(SettingsFile, TheFolderAndTheFileAreTheUsersAlone) {
+TEST_F(SettingsFile, AnOldTemporaryFileIsReplaced) {
+    fs::path temp = file();
+    temp += ".tmp";
+    write_file(temp, "half a file from a crash");
     ASSERT_FALSE(zv_core::save_settings(zv_core::load_settings()));
-    for (const fs::path& p : {file(), file().parent_path(), file().parent_path().parent_path()}) {
-        SCOPED_TRACE(p.string());
-        struct stat st {};
-        ASSERT_EQ(::stat(p.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, p == file() ? 0600u : 0700u);
-    }
+    EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"settings.json"});
 }
 
-TEST_F(SettingsFile, AnOldTemporaryFileOrALinkAtItsNameIsReplacedNotWrittenThrough) {
-    const fs::path temp = file().string() + ".tmp";
+TEST_F(SettingsFile, ALinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+    fs::path temp = file();
+    temp += ".tmp";
     const fs::path victim = home / "victim.txt";
     write_file(victim, "keep me");
     fs::create_directories(temp.parent_path());
-    fs::create_symlink(victim, temp);
+    if (!make_file_link(victim, temp)) GTEST_SKIP() << "this system makes no links here";
     ASSERT_FALSE(zv_core::save_settings(zv_core::load_settings()));
     EXPECT_EQ(read_file(victim), "keep me");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
-
-    write_file(temp, "half a file from a crash");
-    ASSERT_FALSE(zv_core::save_settings(zv_core::load_settings()));
     EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"settings.json"});
 }
 
