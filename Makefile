@@ -1,6 +1,6 @@
 # Thin wrapper over CMake; everything real lives in CMakeLists.txt.
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
+BUILD_TYPE ?= Release
 JOBS ?= 2
 CMAKE_FLAGS ?=
 

@@ -127,7 +127,7 @@ TEST(CleanName, PathsBadCharactersAndWhiteSpace) {
 }
 
 TEST(CleanName, RefusedNames) {
-    for (const std::string raw : {""s, " . "s, "."s, ".."s, "..."s, "   "s, "\u3000"s, "a/"s, "dir\\"s,
+    for (const std::string& raw : {""s, " . "s, "."s, ".."s, "..."s, "   "s, "\u3000"s, "a/"s, "dir\\"s,
                                   "..\\..\\"s, ". . ."s}) {
         SCOPED_TRACE(raw);
         EXPECT_EQ(clean_name(raw), "");
@@ -622,7 +622,7 @@ TEST_F(ResolveHostile, ListingPathComesFromTheResolvedFolder) {
 }
 
 TEST_F(ResolveHostile, ListingOfMissingOutsideOrFileIsNotFound) {
-    for (const std::string rel : {"missing"s, "sub/missing"s, ".."s, "../pool-secret"s, "out"s, "sibling"s,
+    for (const std::string& rel : {"missing"s, "sub/missing"s, ".."s, "../pool-secret"s, "out"s, "sibling"s,
                                   "sub/f.txt"s, "out-file"s, "dangling-out"s, "C:/Windows"s, "sub\0"s}) {
         SCOPED_TRACE(rel);
         try {
