@@ -1,5 +1,7 @@
 #include "zv_core/drop_server.hpp"
 
+#include <utility>
+
 #include "zv_core/server.hpp"
 #include "zv_core/share_state.hpp"
 #include "zv_core/socket_leaf.hpp"
@@ -30,8 +32,7 @@ StartResult DropServer::start(const std::string& host, int port, int tries) {
 }
 
 int DropServer::stop() {
-    std::shared_ptr<detail::Server> server = std::move(httpd_);
-    httpd_.reset();
+    const std::shared_ptr<detail::Server> server = std::exchange(httpd_, nullptr);
     if (!server) return 0;
     const int open = server->begin_closing();
     server->request_stop();

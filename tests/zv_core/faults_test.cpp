@@ -30,11 +30,6 @@ bool has_part_file(const fs::path& folder) {
     return false;
 }
 
-std::string upload_head(const ShareFixture& share, const std::string& name, std::uint64_t length) {
-    return "PUT /api/up?dir=&name=" + name + " HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token +
-           "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
-}
-
 TEST(Faults, StopDuringAnUploadCutsEverythingAndCleansUp) {
     ShareFixture share;
     // Counted once the share runs, so that threads the runtime starts with
@@ -47,7 +42,8 @@ TEST(Faults, StopDuringAnUploadCutsEverythingAndCleansUp) {
         ASSERT_EQ(idle.back().read().status, 404);
     }
     RawClient uploader(share.port);
-    uploader.send(upload_head(share, "huge.bin", 1ull << 30));
+    uploader.send(request_text("PUT", "/api/up?dir=&name=huge.bin",
+                               share.with_cookie({{"Content-Length", std::to_string(1ull << 30)}})));
     const std::string block = random_bytes(1 << 20);
     for (int i = 0; i < 4; ++i) uploader.send(block);
     ASSERT_TRUE(wait_until([&] { return has_part_file(share.pool); }));

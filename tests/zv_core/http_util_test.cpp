@@ -146,7 +146,7 @@ TEST(HttpCookie, OnlyTheExactCookieWithTheExactValueMatches) {
 
 TEST(HttpCookie, ValueOutsideAsciiNeverMatches) {
     // Even a byte-for-byte equal value: a pass code is pure ASCII.
-    for (const std::string secret : {"caf\xC3\xA9"s, "\xE7\x85\xA7\xE7\x89\x87"s, "ab\xFF"s}) {
+    for (const std::string& secret : {"caf\xC3\xA9"s, "\xE7\x85\xA7\xE7\x89\x87"s, "ab\xFF"s}) {
         SCOPED_TRACE(secret);
         EXPECT_FALSE(zv_core::cookie_matches("zv=" + secret, "zv", secret));
     }

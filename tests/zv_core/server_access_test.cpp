@@ -119,7 +119,9 @@ TEST(AccessCookie, EveryRouteDeniesWithoutCookie) {
             client.send(request_text(method, target, headers, method == "PUT" ? "data" : ""));
             const Response r = client.read(method == "HEAD");
             EXPECT_EQ(r.status, 403);
-            if (method != "HEAD") EXPECT_NE(r.body.find("重新掃描"), std::string::npos);
+            if (method != "HEAD") {
+                EXPECT_NE(r.body.find("重新掃描"), std::string::npos);
+            }
             EXPECT_TRUE(client.closed_by_server());
         }
     }

@@ -57,13 +57,12 @@ TEST(Upload, TwoConcurrentUploadsOfOneNameGiveTwoFiles) {
     const std::string a = random_bytes(2 * 1048576 + 11, 1), b = random_bytes(2 * 1048576 + 13, 2);
     // Both bodies arrive in halves, so both receptions run at the same time.
     RawClient first(share.port), second(share.port);
-    const std::string head_a = request_text("PUT", "/api/up?dir=&name=same.bin", share.with_cookie(), "");
-    auto with_length = [](std::string head, std::size_t n) {
-        const auto at = head.find("Content-Length: 0");
-        return head.replace(at, 17, "Content-Length: " + std::to_string(n));
+    auto head = [&](std::size_t length) {
+        return request_text("PUT", "/api/up?dir=&name=same.bin",
+                            share.with_cookie({{"Content-Length", std::to_string(length)}}));
     };
-    first.send(with_length(head_a, a.size()) + a.substr(0, a.size() / 2));
-    second.send(with_length(head_a, b.size()) + b.substr(0, b.size() / 2));
+    first.send(head(a.size()) + a.substr(0, a.size() / 2));
+    second.send(head(b.size()) + b.substr(0, b.size() / 2));
     first.send(a.substr(a.size() / 2));
     second.send(b.substr(b.size() / 2));
     const json ra = json::parse(first.read().body), rb = json::parse(second.read().body);
@@ -166,9 +165,9 @@ TEST(Upload, CutBodyLeavesNothingAndRaisesErr) {
     ShareFixture share;
     {
         RawClient client(share.port);
-        std::string head = request_text("PUT", "/api/up?dir=&name=half.bin", share.with_cookie(), "");
-        head.replace(head.find("Content-Length: 0"), 17, "Content-Length: 100000");
-        client.send(head + std::string(1000, 'x'));
+        client.send(request_text("PUT", "/api/up?dir=&name=half.bin",
+                                 share.with_cookie({{"Content-Length", "100000"}})) +
+                    std::string(1000, 'x'));
     }  // the phone hangs up
     const auto err = share.events.wait_for("err");
     ASSERT_TRUE(err);
@@ -180,9 +179,8 @@ TEST(Upload, CutBodyLeavesNothingAndRaisesErr) {
 TEST(Upload, ExpectContinueGetsAnInterimAnswer) {
     ShareFixture share;
     RawClient client(share.port);
-    std::string head = request_text("PUT", "/api/up?dir=&name=c.txt", share.with_cookie({{"Expect", "100-continue"}}), "");
-    head.replace(head.find("Content-Length: 0"), 17, "Content-Length: 5");
-    client.send(head);
+    client.send(request_text("PUT", "/api/up?dir=&name=c.txt",
+                             share.with_cookie({{"Expect", "100-continue"}, {"Content-Length", "5"}})));
     EXPECT_EQ(client.read().status, 100);
     client.send("hello");
     const Response r = client.read();
@@ -193,10 +191,8 @@ TEST(Upload, ExpectContinueGetsAnInterimAnswer) {
 TEST(Upload, RefusalWithExpectContinueSkipsTheInterimAnswer) {
     ShareFixture share;
     RawClient client(share.port);
-    std::string head =
-        request_text("PUT", "/api/up?dir=nope&name=c.txt", share.with_cookie({{"Expect", "100-continue"}}), "");
-    head.replace(head.find("Content-Length: 0"), 17, "Content-Length: 5");
-    client.send(head);
+    client.send(request_text("PUT", "/api/up?dir=nope&name=c.txt",
+                             share.with_cookie({{"Expect", "100-continue"}, {"Content-Length", "5"}})));
     EXPECT_EQ(client.read().status, 400);
 }
 
@@ -205,9 +201,8 @@ TEST(Upload, RefusalWithExpectContinueSkipsTheInterimAnswer) {
 TEST(Upload, ExtraBytesAfterTheBodyAreNotStored) {
     ShareFixture share;
     RawClient client(share.port);
-    std::string head = request_text("PUT", "/api/up?dir=&name=exact.txt", share.with_cookie(), "");
-    head.replace(head.find("Content-Length: 0"), 17, "Content-Length: 4");
-    client.send(head + "abcdGET /api/list HTTP/1.1\r\nCookie: zv=" + share.token + "\r\n\r\n");
+    client.send(request_text("PUT", "/api/up?dir=&name=exact.txt", share.with_cookie({{"Content-Length", "4"}})) +
+                "abcdGET /api/list HTTP/1.1\r\nCookie: zv=" + share.token + "\r\n\r\n");
     EXPECT_EQ(client.read().status, 200);
     EXPECT_TRUE(client.closed_by_server());
     EXPECT_EQ(read_file(share.pool / "exact.txt"), "abcd");
