@@ -57,7 +57,7 @@ test-windows: deps
 bench:
 	@if [ "$$(id -u)" = 0 ]; then scripts/install-deps --bench; else sudo scripts/install-deps --bench; fi
 	$(MAKE) build
-	bench/run-bench.sh $(BUILD_DIR)/tests/tools/serve_pool $(BENCH_RUNS)
+	bench/run-bench.sh $(BUILD_DIR)/tools/serve_pool $(BENCH_RUNS)
 
 # libFuzzer on each harness for FUZZ_SECONDS, starting from the checked-in
 # seeds; new finds go to build-fuzz/corpus, never into the source tree.
@@ -74,7 +74,7 @@ fuzz: deps
 # Until the desktop program exists, this serves the default pool folder with
 # a fresh pass code on 127.0.0.1 and prints the key URL to open.
 run: deps build
-	$(BUILD_DIR)/tests/tools/serve_pool
+	$(BUILD_DIR)/tools/serve_pool
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz $(WIN_BUILD_DIR)

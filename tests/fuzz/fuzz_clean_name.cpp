@@ -9,9 +9,9 @@
 
 #include "fuzz_check.hpp"
 #include "scratch_dir.hpp"
-#include "zv_core/platform.hpp"
-#include "zv_core/pool.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/pool/platform.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "zv_core/http_util.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/server/http_util.hpp"
+#include "zv_core/text/text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view query(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 
 #include "fuzz_check.hpp"
 #include "scratch_dir.hpp"
-#include "zv_core/pool.hpp"
+#include "zv_core/pool/pool.hpp"
 
 namespace {
 

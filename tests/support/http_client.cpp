@@ -8,7 +8,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
-#include "zv_core/text.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace zv_test {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "scoped_env.hpp"
-#include "zv_core/win_text.hpp"
+#include "zv_core/text/win_text.hpp"
 
 namespace zv_test {
 

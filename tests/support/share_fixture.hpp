@@ -10,7 +10,7 @@
 
 #include "http_client.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/drop_server.hpp"
+#include "zv_core/server/drop_server.hpp"
 
 namespace zv_test {
 

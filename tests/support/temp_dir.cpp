@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "zv_core/text.hpp"
-#include "zv_core/token.hpp"
+#include "zv_core/text/text.hpp"
+#include "zv_core/server/token.hpp"
 
 namespace zv_test {
 

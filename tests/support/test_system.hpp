@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "zv_core/utf16.hpp"
+#include "zv_core/text/utf16.hpp"
 
 namespace zv_test {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base64_decode.hpp"
-#include "zv_core/firewall.hpp"
-#include "zv_core/utf16.hpp"
+#include "zv_core/firewall/firewall.hpp"
+#include "zv_core/text/utf16.hpp"
 
 namespace {
 

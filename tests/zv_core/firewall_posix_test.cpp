@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "zv_core/elevation.hpp"
-#include "zv_core/firewall.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/firewall/elevation.hpp"
+#include "zv_core/firewall/firewall.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

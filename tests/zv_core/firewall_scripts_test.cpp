@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_core/firewall.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/firewall/firewall.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "file_setup.hpp"
 #include "share_fixture.hpp"
 #include "test_system.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "zv_core/http_util.hpp"
-#include "zv_core/token.hpp"
+#include "zv_core/server/http_util.hpp"
+#include "zv_core/server/token.hpp"
 
 namespace {
 

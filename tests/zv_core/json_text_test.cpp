@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "zv_core/json_text.hpp"
+#include "zv_core/text/json_text.hpp"
 
 namespace {
 

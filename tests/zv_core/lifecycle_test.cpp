@@ -7,7 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "share_fixture.hpp"
-#include "zv_core/token.hpp"
+#include "zv_core/server/token.hpp"
 
 namespace {
 

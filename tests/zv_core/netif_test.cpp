@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_core/netif.hpp"
+#include "zv_core/address/netif.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/pool.hpp"
+#include "zv_core/pool/pool.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "file_setup.hpp"
 #include "temp_dir.hpp"
 #include "test_system.hpp"
-#include "zv_core/pool.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

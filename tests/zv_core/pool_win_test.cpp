@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "temp_dir.hpp"
-#include "zv_core/pool.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

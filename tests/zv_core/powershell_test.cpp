@@ -10,8 +10,8 @@
 
 #include "process_facts.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/powershell.hpp"
-#include "zv_core/utf16.hpp"
+#include "zv_core/firewall/powershell.hpp"
+#include "zv_core/text/utf16.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "base64_decode.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/process.hpp"
-#include "zv_core/share_address.hpp"
+#include "zv_core/firewall/process.hpp"
+#include "zv_core/address/share_address.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/settings.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/settings/settings.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "file_setup.hpp"
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
-#include "zv_core/pool.hpp"
-#include "zv_core/settings.hpp"
-#include "zv_core/text.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/settings/settings.hpp"
+#include "zv_core/text/text.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "zv_core/base64.hpp"
-#include "zv_core/share_address.hpp"
+#include "zv_core/text/base64.hpp"
+#include "zv_core/address/share_address.hpp"
 
 namespace {
 

@@ -1,0 +1,111 @@
+// POSIX (Linux) leaves of the share pool.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QStandardPaths>
+#include <QString>
+
+#include "zv_core/pool/platform.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/text/text.hpp"
+
+namespace zv_core {
+
+namespace platform {
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    fs::path current = path;
+    // weakly_canonical stops following links at the first entry that does
+    // not exist, so a dangling link would pass as a plain name inside the
+    // pool although it leads wherever its target is: follow it as well.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::path out = fs::weakly_canonical(current, ec);
+        if (ec) return std::nullopt;
+        fs::path prefix;
+        auto it = out.begin();
+        for (; it != out.end(); ++it) {
+            prefix /= *it;
+            if (!fs::exists(fs::status(prefix, ec))) break;
+        }
+        if (it == out.end() || !fs::is_symlink(fs::symlink_status(prefix, ec))) return out;
+        const fs::path target = fs::read_symlink(prefix, ec);
+        if (ec) return std::nullopt;
+        fs::path next = prefix.parent_path() / target;  // an absolute target replaces the parent
+        for (++it; it != out.end(); ++it) next /= *it;
+        current = next;
+    }
+    return std::nullopt;  // a chain of links that never ends
+}
+
+std::optional<FileInfo> stat_follow(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileInfo info;
+    if (S_ISDIR(st.st_mode))
+        info.kind = FileInfo::Kind::directory;
+    else if (S_ISREG(st.st_mode))
+        info.kind = FileInfo::Kind::regular;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.mtime = st.st_mtim.tv_sec;
+    if (info.mtime < 0 && st.st_mtim.tv_nsec > 0) ++info.mtime;  // toward zero, like the fraction dropped
+    return info;
+}
+
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool has_hidden_attr(const fs::path&) {
+    return false;  // no such attribute here; the dot rule hides dot files
+}
+
+bool paths_ignore_case() {
+    return false;
+}
+
+std::size_t name_length(std::u32string_view name) {
+    return utf8_encode(name).size();
+}
+
+std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS) return {err, std::generic_category()};
+    // File systems without the flag: a hard link fails when the name is
+    // taken, which gives the same never-replace guarantee.
+    if (::link(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
+    ::unlink(from.c_str());
+    return {};
+}
+
+void random_bytes(unsigned char* out, std::size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::getrandom(out, n, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            std::perror("getrandom");
+            std::abort();  // never hand out a guessable pass code
+        }
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace platform
+
+fs::path downloads_dir() {
+    const QString known = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!known.isEmpty()) return fs::path(known.toStdString());
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / "Downloads";
+}
+
+}  // namespace zv_core

@@ -1,0 +1,168 @@
+// Windows leaves of the share pool.
+#include <windows.h>
+#include <bcrypt.h>
+#include <knownfolders.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "zv_core/pool/platform.hpp"
+#include "zv_core/pool/pool.hpp"
+
+namespace zv_core {
+
+namespace platform {
+
+namespace {
+
+std::int64_t unix_seconds(const FILETIME& ft) {
+    // FILETIME counts 100 ns steps since 1601-01-01.
+    const std::int64_t ticks =
+        (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | static_cast<std::int64_t>(ft.dwLowDateTime);
+    constexpr std::int64_t kEpochDifference = 116444736000000000LL;
+    return (ticks - kEpochDifference) / 10000000LL;  // integer division drops the fraction toward zero
+}
+
+// Attributes of the entry a path finally names, links and junctions followed.
+std::optional<BY_HANDLE_FILE_INFORMATION> info_following_links(const fs::path& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return info;
+}
+
+// An open handle's path as the file system names it, every link and
+// junction on the way followed, in the case it stores.
+std::optional<fs::path> name_of_open(HANDLE h) {
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), kFlags);
+    if (n >= name.size()) {
+        name.resize(n);
+        n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), kFlags);
+    }
+    if (n == 0 || n >= name.size()) return std::nullopt;
+    name.resize(n);
+    // "\\?\C:\x" is "C:\x"; "\\?\UNC\server\share" is "\\server\share".
+    if (name.starts_with(LR"(\\?\UNC\)")) return fs::path(LR"(\\)" + name.substr(8));
+    if (name.starts_with(LR"(\\?\)")) return fs::path(name.substr(4));
+    return fs::path(name);
+}
+
+}  // namespace
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    std::error_code ec;
+    // Windows itself applies "." and ".." to the text before any link.
+    fs::path existing = fs::absolute(path, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    fs::path rest;
+    for (;;) {
+        // No access asked, only the name: works on files others hold open
+        // without sharing.
+        const HANDLE h = ::CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            const auto named = name_of_open(h);
+            ::CloseHandle(h);
+            if (!named) return std::nullopt;
+            return rest.empty() ? *named : *named / rest;
+        }
+        // A link or junction that cannot be opened leads to nothing yet, and
+        // whatever later appears at its target may lie anywhere.
+        const DWORD attributes = ::GetFileAttributesW(existing.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return std::nullopt;
+        const fs::path parent = existing.parent_path();
+        if (parent == existing || !existing.has_relative_path()) return std::nullopt;  // not even the drive
+        const fs::path name = existing.filename();  // empty after a trailing separator
+        rest = rest.empty() ? name : name / rest;
+        existing = parent;
+    }
+}
+
+std::optional<FileInfo> stat_follow(const fs::path& path) {
+    const auto info = info_following_links(path);
+    if (!info) return std::nullopt;
+    FileInfo out;
+    if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        out.kind = FileInfo::Kind::directory;
+    else if (!(info->dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
+        out.kind = FileInfo::Kind::regular;
+    out.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
+    out.mtime = unix_seconds(info->ftLastWriteTime);
+    return out;
+}
+
+bool entry_exists(const fs::path& path) {
+    // The attributes of the name itself: a link to nothing has them too.
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool has_hidden_attr(const fs::path& path) {
+    const auto info = info_following_links(path);
+    return info && (info->dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+bool paths_ignore_case() {
+    return true;
+}
+
+std::size_t name_length(std::u32string_view name) {
+    // Characters beyond the first 65536 take two units each.
+    std::size_t units = name.size();
+    for (const char32_t c : name) units += c > 0xFFFF;
+    return units;
+}
+
+std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+    if (::MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
+        return std::make_error_code(std::errc::file_exists);
+    return {static_cast<int>(err), std::system_category()};
+}
+
+bool move_to_trash(const fs::path& path) {
+    // The shell deletes for good what it gets without a full path, undo flag or not.
+    std::error_code ec;
+    std::wstring from = fs::absolute(path, ec).wstring();
+    if (ec) return false;
+    from.push_back(L'\0');  // the list of paths ends with two NULs
+    SHFILEOPSTRUCTW op{};
+    op.hwnd = nullptr;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.pTo = nullptr;
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;  // 0x0454
+    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+}
+
+void random_bytes(unsigned char* out, std::size_t n) {
+    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, out, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        std::abort();  // never hand out a guessable pass code
+}
+
+}  // namespace platform
+
+fs::path downloads_dir() {
+    PWSTR known = nullptr;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &known))) {
+        fs::path out(known);
+        ::CoTaskMemFree(known);
+        return out;
+    }
+    ::CoTaskMemFree(known);
+    const wchar_t* home = _wgetenv(L"USERPROFILE");
+    return fs::path(home ? home : L"") / L"Downloads";
+}
+
+}  // namespace zv_core

@@ -1,0 +1,95 @@
+// POSIX leaves of the transfers: sendfile for downloads, plain write for
+// uploads.
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "zv_core/server/file_io.hpp"
+
+namespace zv_core::platform {
+
+namespace {
+
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
+
+// Writes all of `bytes`; MSG_MORE holds them back so they leave together
+// with the first block of the file.
+std::error_code send_all(int socket, std::string_view bytes, int flags) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), flags | MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return {};
+}
+
+}  // namespace
+
+SourceFile::SourceFile(const std::filesystem::path& path)
+    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+SourceFile::~SourceFile() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool SourceFile::is_open() const {
+    return handle_ >= 0;
+}
+
+std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
+                                 std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
+    sent = 0;
+    const int out = static_cast<int>(socket);
+    if (auto ec = send_all(out, head, count > 0 ? MSG_MORE : 0)) return ec;
+    off_t offset = static_cast<off_t>(first);
+    while (count > 0) {
+        const std::size_t step = count < chunk ? static_cast<std::size_t>(count) : chunk;
+        const ssize_t done = ::sendfile(out, static_cast<int>(handle_), &offset, step);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (done == 0) break;  // the file ended sooner than announced
+        count -= static_cast<std::uint64_t>(done);
+        sent += static_cast<std::uint64_t>(done);
+    }
+    return {};
+}
+
+PartFile::~PartFile() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+std::error_code PartFile::create(const std::filesystem::path& path) {
+    handle_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return handle_ < 0 ? last_error() : std::error_code{};
+}
+
+std::error_code PartFile::write(const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(static_cast<int>(handle_), data, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return {};
+}
+
+std::error_code PartFile::close() {
+    const int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    return ::close(fd) != 0 ? last_error() : std::error_code{};
+}
+
+}  // namespace zv_core::platform

@@ -1,0 +1,107 @@
+// Windows leaves of the transfers: block reads sent with send(), and plain
+// WriteFile for uploads.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "zv_core/server/file_io.hpp"
+
+namespace zv_core::platform {
+
+namespace {
+
+HANDLE as_handle(std::intptr_t h) {
+    return reinterpret_cast<HANDLE>(h);
+}
+
+std::intptr_t no_handle() {
+    return reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+std::error_code last_error() {
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
+std::error_code send_all(SOCKET socket, const char* data, std::size_t n) {
+    while (n > 0) {
+        const int step = n > (1u << 30) ? (1 << 30) : static_cast<int>(n);
+        const int sent = ::send(socket, data, step, 0);
+        if (sent == SOCKET_ERROR) return {::WSAGetLastError(), std::system_category()};
+        data += sent;
+        n -= static_cast<std::size_t>(sent);
+    }
+    return {};
+}
+
+}  // namespace
+
+SourceFile::SourceFile(const std::filesystem::path& path)
+    : handle_(reinterpret_cast<std::intptr_t>(
+          ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {}
+
+SourceFile::~SourceFile() {
+    if (is_open()) ::CloseHandle(as_handle(handle_));
+}
+
+bool SourceFile::is_open() const {
+    return handle_ != no_handle();
+}
+
+std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
+                                 std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
+    sent = 0;
+    const SOCKET out = static_cast<SOCKET>(socket);
+    if (auto ec = send_all(out, head.data(), head.size())) return ec;
+    std::vector<char> buffer(static_cast<std::size_t>(count < chunk ? count : chunk));
+    std::uint64_t offset = first;
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD want = static_cast<DWORD>(count < buffer.size() ? count : buffer.size());
+        DWORD got = 0;
+        if (!::ReadFile(as_handle(handle_), buffer.data(), want, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            return last_error();
+        }
+        if (got == 0) break;  // the file ended sooner than announced
+        if (auto ec = send_all(out, buffer.data(), got)) return ec;
+        offset += got;
+        count -= got;
+        sent += got;
+    }
+    return {};
+}
+
+PartFile::~PartFile() {
+    if (handle_ != -1) ::CloseHandle(as_handle(handle_));
+}
+
+std::error_code PartFile::create(const std::filesystem::path& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+std::error_code PartFile::write(const char* data, std::size_t n) {
+    while (n > 0) {
+        const DWORD step = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+        DWORD done = 0;
+        if (!::WriteFile(as_handle(handle_), data, step, &done, nullptr)) return last_error();
+        data += done;
+        n -= done;
+    }
+    return {};
+}
+
+std::error_code PartFile::close() {
+    const HANDLE h = as_handle(handle_);
+    handle_ = -1;
+    return ::CloseHandle(h) ? std::error_code{} : last_error();
+}
+
+}  // namespace zv_core::platform

@@ -1,0 +1,209 @@
+// The routes of a share's HTTP interface: the key URL and its cookie, the
+// refusal of everyone without it, the page, the listing and deletion.
+// Downloads and uploads are in transfers.cpp.
+#include "zv_core/server/handler.hpp"
+
+#include <algorithm>
+
+#include "zv_core/server/http_response.hpp"
+#include "zv_core/server/http_util.hpp"
+#include "zv_core/text/json_text.hpp"
+#include "zv_core/pool/platform.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/server/share_state.hpp"
+#include "zv_core/text/text.hpp"
+#include "zv_page/pages.hpp"
+
+namespace zv_core::detail {
+
+namespace {
+
+constexpr std::string_view kCookie = "zv";
+constexpr std::string_view kCookieAttributes = "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Lax";
+constexpr std::string_view kJson = "application/json; charset=utf-8";
+constexpr std::size_t kDeleteBodyLimit = 4096;
+
+std::string param(const std::map<std::string, std::string>& params, const std::string& name) {
+    const auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+// The pool as the phone sees it: its last component, or the whole path for
+// a drive root.
+std::string pool_label(const fs::path& pool) {
+    fs::path normal = fs::absolute(pool).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    const std::string last = path_utf8(normal.filename());
+    return last.empty() ? path_utf8(normal) : last;
+}
+
+// The listing is the one large, frequent answer: written straight to text
+// instead of through a JSON document, in the field order of the interface.
+std::string listing_text(const Listing& listing, const std::string& pool, bool allow_delete) {
+    std::string out;
+    out.reserve(128 + 48 * listing.dirs.size() + 80 * listing.files.size());
+    out += "{\"path\":";
+    append_json_string(out, listing.path);
+    out += ",\"dirs\":[";
+    for (std::size_t i = 0; i < listing.dirs.size(); ++i) {
+        out += i ? ",{\"name\":" : "{\"name\":";
+        append_json_string(out, listing.dirs[i].name);
+        out += '}';
+    }
+    out += "],\"files\":[";
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+        const FileEntry& f = listing.files[i];
+        out += i ? ",{\"name\":" : "{\"name\":";
+        append_json_string(out, f.name);
+        out += ",\"size\":" + std::to_string(f.size) + ",\"mtime\":" + std::to_string(f.mtime) + "}";
+    }
+    out += "],\"pool\":";
+    append_json_string(out, pool);
+    out += allow_delete ? ",\"allow_delete\":true}" : ",\"allow_delete\":false}";
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Request::header(std::string_view name) const {
+    for (const auto& [n, v] : headers)
+        if (ascii_lower(n) == ascii_lower(name)) return v;
+    return std::nullopt;
+}
+
+Handler::Handler(ShareState& share, Wire& wire, const Request& request)
+    : share_(share), wire_(wire), request_(request) {}
+
+void Handler::handle() {
+    if (request_.method == "PUT")
+        _put();
+    else if (request_.method == "POST")
+        _post();
+    else
+        _get();
+}
+
+std::string Handler::_head(int status, const Headers& fields) const {
+    return response_head(status, fields, wire_.will_close());
+}
+
+void Handler::_send(int status, std::string_view body, std::string_view type, const Headers& extra) {
+    Headers fields{{"Content-Type", std::string(type)},
+                   {"Content-Length", std::to_string(body.size())},
+                   {"Cache-Control", "no-store"},
+                   {"X-Content-Type-Options", "nosniff"}};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    std::string out = _head(status, fields);
+    if (!request_.is_head()) out.append(body);
+    wire_.write(out);
+}
+
+void Handler::_json(int status, const nlohmann::ordered_json& record) {
+    // File names on Linux need not be valid UTF-8: replace, never throw.
+    _send(status, record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJson);
+}
+
+void Handler::_deny() {
+    wire_.close_after();
+    _send(403, zv_page::DENIED);
+}
+
+bool Handler::_authed() const {
+    return cookie_matches(request_.header("Cookie").value_or(""), kCookie, share_.token());
+}
+
+void Handler::_get() {
+    const Target target = split_target(request_.target);
+    const auto params = parse_query(target.query);
+    if (target.path == "/" && params.count("k")) {
+        if (!share_.check_key(_client(), param(params, "k"))) {
+            _deny();
+            return;
+        }
+        share_.event("visit", {{"ip", _client()}, {"ua", request_.header("User-Agent").value_or("")}});
+        _send(302, {}, kHtml,
+              {{"Location", "/"}, {"Set-Cookie", std::string(kCookie) + "=" + share_.token() + std::string(kCookieAttributes)}});
+        return;
+    }
+    if (!_authed()) {
+        _deny();
+        return;
+    }
+    if (target.path == "/")
+        _send(200, zv_page::PAGE);
+    else if (target.path == "/api/list")
+        _list(param(params, "dir"));
+    else if (target.path.starts_with("/f/"))
+        _file(percent_decode(std::string_view(target.path).substr(3), false), params.count("dl") > 0);
+    else if (target.path == "/favicon.ico")
+        _send(404);
+    else
+        _send(404, "找不到");
+}
+
+std::optional<std::string> Handler::_body_route(std::string_view served_path) {
+    Target target = split_target(request_.target);
+    if (!_authed()) {
+        _deny();
+        return std::nullopt;
+    }
+    if (target.path != served_path) {
+        wire_.close_after();
+        _send(404);
+        return std::nullopt;
+    }
+    return std::move(target.query);
+}
+
+void Handler::_put() {
+    if (const auto query = _body_route("/api/up")) {
+        const auto params = parse_query(*query);
+        _upload(param(params, "dir"), param(params, "name"));
+    }
+}
+
+void Handler::_post() {
+    if (const auto query = _body_route("/api/del")) _delete(param(parse_query(*query), "path"));
+}
+
+void Handler::_list(const std::string& dir) {
+    const fs::path pool = share_.pool();
+    try {
+        _send(200, listing_text(list_dir(pool, dir), pool_label(pool), share_.allow_delete()), kJson);
+    } catch (const NotFound&) {
+        _json(404, {{"error", "找不到這個資料夾"}});
+    } catch (const std::system_error& e) {
+        _json(500, {{"error", "讀不到資料夾：" + e.code().message()}});
+    }
+}
+
+void Handler::_delete(const std::string& rel) {
+    const std::uint64_t announced = request_.content_length.value_or(0);
+    if (announced > 0) {
+        char discard[kDeleteBodyLimit];
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(announced, kDeleteBodyLimit));
+        // Whatever is left unread must not be taken for the next request.
+        if (wire_.read_body(discard, want) < want || announced > kDeleteBodyLimit) wire_.close_after();
+    }
+    if (!share_.allow_delete()) {
+        _json(403, {{"error", "電腦那邊沒有開放手機刪除檔案"}});
+        return;
+    }
+    const fs::path pool = share_.pool();
+    const auto root = resolve(pool, "");
+    const auto full = resolve(pool, rel);
+    const auto info = full ? platform::stat_follow(*full) : std::nullopt;
+    const bool is_pool = full && root && inside(*full, *root);
+    if (!full || is_pool || !info || info->kind != platform::FileInfo::Kind::regular) {
+        _json(404, {{"error", "找不到這個檔案"}});
+        return;
+    }
+    if (!share_.recycle(*full)) {
+        _json(500, {{"error", "刪不掉（檔案可能正在使用中）"}});
+        return;
+    }
+    share_.event("del", {{"ip", _client()}, {"name", path_utf8(full->filename())}});
+    _json(200, {{"ok", true}});
+}
+
+}  // namespace zv_core::detail

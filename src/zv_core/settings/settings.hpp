@@ -1,0 +1,46 @@
+#pragma once
+// Share 1's configuration and the program-wide options, kept between runs in
+// one JSON file in the user's application-data folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "zv_core/server/drop_server.hpp"
+
+namespace zv_core {
+
+inline constexpr std::string_view APP_KEY = "OsterlinZenvelPC";
+
+// Every key of the file, in the order it is written.
+struct Settings {
+    std::string pool;
+    int port = DEFAULT_PORT;
+    std::string token;
+    std::string ip;
+    std::string ip_ppp;
+    std::string channel = "lan";
+    bool allow_delete = false;
+    bool autostart = true;
+    bool close_to_tray = true;
+    double zoom = 1.0;
+
+    bool operator==(const Settings&) const = default;
+};
+
+inline const Settings DEFAULTS{};
+
+// The settings file's full path; does not touch the disk.
+std::filesystem::path settings_path();
+
+// Never fails: a missing, unreadable or malformed file gives the defaults,
+// and a value of the wrong type or out of range gives that key's default
+// (a new pass code for the token, the default pool for an empty pool).
+Settings load_settings();
+
+// Writes the whole record through a temporary file and one replacing rename,
+// so the file on disk is always either the old or the new complete record.
+[[nodiscard]] std::error_code save_settings(const Settings& settings);
+
+}  // namespace zv_core

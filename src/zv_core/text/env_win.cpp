@@ -1,0 +1,16 @@
+#include <cstdlib>
+
+#include "zv_core/text/env.hpp"
+#include "zv_core/text/win_text.hpp"
+
+namespace zv_core::platform {
+
+std::optional<std::string> env_text(const char* name) {
+    // The wide environment, so a user folder with Chinese letters arrives
+    // whole instead of through the local code page.
+    const wchar_t* value = ::_wgetenv(widen(name).c_str());
+    if (!value || !*value) return std::nullopt;
+    return narrow(value);
+}
+
+}  // namespace zv_core::platform
