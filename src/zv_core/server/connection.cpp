@@ -21,7 +21,7 @@
 #include "zv_core/server/server.hpp"
 #include "zv_core/server/share_state.hpp"
 #include "zv_core/server/socket_leaf.hpp"
-#include "zv_core/server/transfers.hpp"
+#include "zv_core/server/limits.hpp"
 
 namespace zv_core::detail {
 

@@ -9,18 +9,12 @@
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
+#include "zv_core/server/limits.hpp"
+#include "zv_core/server/server_events.hpp"
 
 namespace zv_core {
 
 namespace fs = std::filesystem;
-
-inline constexpr int DEFAULT_PORT = 8765;
-
-// Fields of a server event, in the order they are raised.
-using EventInfo = nlohmann::ordered_json;
-using EventFn = std::function<void(const std::string& kind, const EventInfo& info)>;
-using RecycleFn = std::function<bool(const fs::path&)>;
 
 struct StartResult {
     int port = 0;

@@ -1,6 +1,6 @@
 // Downloads (whole or one byte range) and uploads (streamed into a hidden
 // part file, named only when complete, never overwriting).
-#include "zv_core/server/transfers.hpp"
+#include "zv_core/server/limits.hpp"
 
 #include <vector>
 

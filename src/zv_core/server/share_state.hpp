@@ -8,9 +8,17 @@
 #include <mutex>
 #include <vector>
 
-#include "zv_core/server/drop_server.hpp"
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "zv_core/server/server_events.hpp"
 
 namespace zv_core {
+
+namespace fs = std::filesystem;
 
 class ShareState {
 public:

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "zv_core/server/drop_server.hpp"
+#include "zv_core/server/limits.hpp"
 
 namespace zv_core {
 
