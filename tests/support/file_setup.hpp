@@ -3,6 +3,7 @@
 // make at all; a test skips what this system cannot set up.
 
 #include <filesystem>
+#include <vector>
 
 namespace zv_test {
 
@@ -19,8 +20,9 @@ bool make_dir_link(const fs::path& target, const fs::path& link);
 bool keeps_long_names(const fs::path& folder);
 
 // Keeps everyone else in this process from opening a file or reading a
-// folder while it lives: POSIX takes the permissions away, Windows holds
-// the entry open without sharing it.
+// folder while it lives: POSIX takes the permissions away (and, run as root,
+// acts as an unprivileged user meanwhile), Windows holds the entry open
+// without sharing it.
 class LockedOut {
 public:
     explicit LockedOut(const fs::path& path);
@@ -28,13 +30,17 @@ public:
     LockedOut(const LockedOut&) = delete;
     LockedOut& operator=(const LockedOut&) = delete;
 
-    // False when this user gets in anyway (root on POSIX).
+    // False when this user gets in anyway.
     bool holds() const { return holds_; }
 
 private:
     fs::path path_;
     void* handle_ = nullptr;
     bool holds_ = false;
+    // POSIX as root: the process acts as an unprivileged user meanwhile,
+    // and these folders were opened to it on the way to path_.
+    bool stood_in_ = false;
+    std::vector<fs::path> opened_up_;
 };
 
 }  // namespace zv_test

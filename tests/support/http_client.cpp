@@ -73,6 +73,7 @@ RawClient::RawClient(int port, const std::string& from) : impl_(std::make_unique
 
 RawClient::~RawClient() = default;
 RawClient::RawClient(RawClient&&) noexcept = default;
+RawClient& RawClient::operator=(RawClient&&) noexcept = default;
 
 bool RawClient::send(std::string_view bytes) {
     boost::system::error_code ec;

@@ -28,6 +28,7 @@ public:
     explicit RawClient(int port, const std::string& from = "127.0.0.1");
     ~RawClient();
     RawClient(RawClient&&) noexcept;
+    RawClient& operator=(RawClient&&) noexcept;
 
     bool send(std::string_view bytes);
     // Reads one response; with head_only the body is not read whatever

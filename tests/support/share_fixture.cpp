@@ -41,9 +41,10 @@ zv_core::EventFn EventLog::receiver() {
     return [this](const std::string& kind, const zv_core::EventInfo& info) { add(kind, info); };
 }
 
-ShareFixture::ShareFixture(bool allow_delete, zv_core::RecycleFn recycle)
+ShareFixture::ShareFixture(bool allow_delete, zv_core::RecycleFn recycle, zv_core::ConnectionLimits limits)
     : pool(dir / "pool"),
       server((fs::create_directories(pool), pool), token, allow_delete, events.receiver(), std::move(recycle)) {
+    server.set_limits(limits);
     const auto started = server.start("127.0.0.1", 0, 1);
     if (!started.ok()) throw std::runtime_error(started.error);
     port = started.port;

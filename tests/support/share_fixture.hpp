@@ -37,7 +37,8 @@ private:
 };
 
 struct ShareFixture {
-    explicit ShareFixture(bool allow_delete = false, zv_core::RecycleFn recycle = {});
+    explicit ShareFixture(bool allow_delete = false, zv_core::RecycleFn recycle = {},
+                          zv_core::ConnectionLimits limits = {});
 
     using Fields = std::vector<std::pair<std::string, std::string>>;
     Fields with_cookie(Fields extra = {}) const;

@@ -137,17 +137,22 @@ TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
     ShareFixture share;
     write_file(share.pool / "a.txt", "hello");
     const long rss_before = resident_kib();
+    // Up to the per-address cap from each of several loopback addresses:
+    // phones and PCs of one household.
+    const int per_address = zv_core::ConnectionLimits{}.per_address;
     std::vector<RawClient> held;
-    for (int i = 0; i < 500; ++i) held.emplace_back(share.port);
-    // Half of them are mid-request: a head that never ends.
-    for (int i = 0; i < 250; ++i) held[i].send("GET / HTTP/1.1\r\nHost: x\r\n");
+    for (int a = 2; a < 9; ++a)
+        for (int i = 0; i < per_address; ++i) held.emplace_back(share.port, "127.0.0." + std::to_string(a));
+    // Half of them are mid-request: a head that has not ended yet.
+    for (std::size_t i = 0; i < held.size(); i += 2) held[i].send("GET / HTTP/1.1\r\nHost: x\r\n");
     for (int i = 0; i < 20; ++i) EXPECT_EQ(share.get("/f/a.txt").body, "hello");
     const long rss_after = resident_kib();
     // Each connection costs a waiting thread and a small buffer, not a
     // transfer block.
-    EXPECT_LT(rss_after - rss_before, 500 * (per_thread + 256))
+    const long count = static_cast<long>(held.size());
+    EXPECT_LT(rss_after - rss_before, count * (per_thread + 256))
         << "KiB grew from " << rss_before << " to " << rss_after << "; a waiting thread costs " << per_thread;
-    EXPECT_GE(share.server.stop(), 500);
+    EXPECT_GE(share.server.stop(), count);
     for (auto& c : held) EXPECT_TRUE(c.closed_by_server());
 }
 
@@ -157,6 +162,7 @@ TEST(Load, SettingsChangeWhileRequestsRun) {
     ShareFixture share;
     write_file(share.pool / "a.txt", "x");
     fs::create_directories(share.dir / "other");
+    write_file(share.dir / "other" / "b.txt", "y");
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
     std::vector<std::thread> phones;
@@ -165,6 +171,15 @@ TEST(Load, SettingsChangeWhileRequestsRun) {
             while (!done) {
                 const Response r = request(share.port, "GET", "/api/list", {{"Cookie", "zv=code-A-123"}});
                 EXPECT_TRUE(r.status == 200 || r.status == 403) << r.status;
+                if (r.status == 200) {
+                    // A listing is of one pool, whole: never one pool's name
+                    // with the other's files.
+                    const auto j = nlohmann::json::parse(r.body);
+                    const std::string pool = j["pool"], file = j["files"].at(0)["name"];
+                    EXPECT_TRUE((pool == "pool" && file == "a.txt") || (pool == "other" && file == "b.txt"))
+                        << pool << " listed with " << file;
+                    EXPECT_EQ(j["files"].size(), 1u);
+                }
                 ++answered;
             }
         });

@@ -6,8 +6,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "process_facts.hpp"
 #include "share_fixture.hpp"
-#include "zv_core/server/token.hpp"
 
 namespace {
 
@@ -122,12 +126,86 @@ TEST(Lifecycle, FailingEventReceiverDoesNotBreakTheRequest) {
     EXPECT_EQ(request(started.port, "GET", "/?k=right-code-1").status, 302);
 }
 
-TEST(Lifecycle, NewTokenIsTwelveUrlSafeCharacters) {
-    const std::string a = zv_core::new_token(), b = zv_core::new_token();
-    EXPECT_EQ(a.size(), 12u);
-    EXPECT_EQ(a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-              std::string::npos);
-    EXPECT_NE(a, b);
+TEST(Lifecycle, StartWhileRunningIsRefusedAndChangesNothing) {
+    ShareFixture share;
+    const auto again = share.server.start("127.0.0.1", 0, 1);
+    EXPECT_FALSE(again.ok());
+    EXPECT_TRUE(share.server.running());
+    EXPECT_EQ(share.server.port(), share.port);
+    EXPECT_EQ(request(share.port, "GET", "/", share.with_cookie()).status, 200);
+}
+
+// The program quits with up to five shares: each stop must end its accept
+// loop at once, not when the loop next looks for a stop.
+TEST(Lifecycle, StopWakesTheAcceptLoopAtOnce) {
+    TempDir dir;
+    std::vector<std::unique_ptr<zv_core::DropServer>> servers;
+    for (int i = 0; i < 5; ++i) {
+        servers.push_back(std::make_unique<zv_core::DropServer>(dir.path(), "code-" + std::to_string(i) + "-abcdef"));
+        ASSERT_TRUE(servers.back()->start("127.0.0.1", 0, 1).ok());
+    }
+    for (auto& server : servers) {
+        const auto began = std::chrono::steady_clock::now();
+        server->stop();
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took, std::chrono::milliseconds(100));
+        EXPECT_TRUE(connection_refused(server->port()));
+    }
+}
+
+// A phone that showed the old key must not walk away with the new cookie
+// when the pass code changes while its request is checked.
+TEST(Lifecycle, PassCodeIsReadOnceForEachRequest) {
+    TempDir dir;
+    zv_core::DropServer server(dir.path(), "old-code-1234");
+    // The wrong-key window asks the clock first: that is where the change
+    // lands between the key check and the cookie.
+    server.set_clock([&server] {
+        server.set_token("new-code-5678");
+        return 1000.0;
+    });
+    const auto started = server.start("127.0.0.1", 0, 1);
+    ASSERT_TRUE(started.ok());
+    const Response r = request(started.port, "GET", "/?k=old-code-1234");
+    ASSERT_EQ(r.status, 302);
+    const std::string cookie = r.header("Set-Cookie").value_or("");
+    EXPECT_EQ(cookie.rfind("zv=old-code-1234;", 0), 0u) << cookie;
+}
+
+// Events may follow stop() (a cut upload reports afterwards), never the
+// destruction of the server: a receiver that dies with its server is safe.
+TEST(Lifecycle, NoEventReachesTheReceiverOnceTheServerIsDestroyed) {
+    TempDir dir;
+    auto delivered = std::make_shared<std::atomic<int>>(0);
+    std::promise<void> in_handler, release;
+    auto released = release.get_future().share();
+    bool first = true;
+    int port = 0;
+    const std::size_t threads_before = thread_count();
+    {
+        zv_core::DropServer server(dir.path(), "the-code-123", false,
+                                   [delivered](const std::string&, const zv_core::EventInfo&) { ++*delivered; });
+        // Holds the upload inside its handler until the server is gone.
+        server.set_free_space([&](const fs::path&) -> std::optional<std::uint64_t> {
+            if (std::exchange(first, false)) {
+                in_handler.set_value();
+                released.wait();
+            }
+            return std::nullopt;
+        });
+        port = server.start("127.0.0.1", 0, 1).port;
+        RawClient uploader(port);
+        uploader.send(request_text("PUT", "/api/up?dir=&name=late.bin",
+                                   {{"Cookie", "zv=the-code-123"}, {"Content-Length", "100"}}));
+        in_handler.get_future().wait();
+    }
+    release.set_value();
+    // The cut upload now fails and would report its err; its thread ends.
+    for (int i = 0; i < 500 && thread_count() > threads_before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(thread_count(), threads_before);
+    EXPECT_EQ(delivered->load(), 0);
+    EXPECT_TRUE(entries(dir.path()).empty()) << "the cut upload still cleans up";
 }
 
 TEST(Connection, KeepsAliveAndAnswersPipelinedRequestsInOrder) {

@@ -16,17 +16,24 @@ namespace {
 using namespace zv_test;
 using nlohmann::json;
 
-TEST(Listing, InvalidUtf8NameKeepsTheJsonValid) {
+// Linux takes any bytes in a name. A name the phone cannot send back (not
+// UTF-8, or with a character that separates or is refused in paths) would
+// be listed and then never found: it is left out, and the JSON stays valid.
+TEST(Listing, NamesAPhoneCannotNameBackAreLeftOut) {
     ShareFixture share;
     write_file(share.pool / std::string("bad\xff\xfe name.txt"), "x");
+    write_file(share.pool / "a:b.txt", "x");
+    write_file(share.pool / "back\\slash.txt", "x");
+    fs::create_directories(share.pool / std::string("dir\xff"));
     write_file(share.pool / "quote\" <b>&.txt", "x");
     const Response r = share.get("/api/list");
     ASSERT_EQ(r.status, 200);
     const json j = json::parse(r.body);
     std::vector<std::string> names;
     for (const auto& f : j["files"]) names.push_back(f["name"]);
-    EXPECT_NE(std::find(names.begin(), names.end(), "quote\" <b>&.txt"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "bad\xEF\xBF\xBD\xEF\xBF\xBD name.txt"), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"quote\" <b>&.txt"});
+    EXPECT_TRUE(j["dirs"].empty());
+    EXPECT_EQ(share.get("/f/quote%22%20%3Cb%3E%26.txt").body, "x");
 }
 
 // The real recycle bin: the freedesktop trash under XDG_DATA_HOME.

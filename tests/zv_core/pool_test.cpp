@@ -115,8 +115,13 @@ TEST(CleanName, PathsBadCharactersAndWhiteSpace) {
         {"\u00a0x.txt\u2003", "x.txt"},
         {"name.txt. . .", "name.txt"},
         {"name.txt. ", "name.txt"},
-        {" .env", ".env"},
-        {"...hidden", "...hidden"},
+        // Names the pool would hide get a visible "_" in front.
+        {" .env", "_.env"},
+        {"...hidden", "_...hidden"},
+        {"~$report.docx", "_~$report.docx"},
+        {"desktop.ini", "_desktop.ini"},
+        {"Thumbs.db", "_Thumbs.db"},
+        {".x.zvpart", "_.x.zvpart_"},
         {"照片 1.JPG", "照片 1.JPG"},  // letter case is never changed
         {"MiXeD.Txt", "MiXeD.Txt"},
     };

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <knownfolders.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -143,7 +144,13 @@ bool move_to_trash(const fs::path& path) {
     op.pFrom = from.c_str();
     op.pTo = nullptr;
     op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;  // 0x0454
-    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+    // The shell's file operations want COM on the calling thread, and a
+    // connection thread has none of its own. A thread that already has it
+    // (in whichever mode) keeps it.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const bool done = ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return done;
 }
 
 void random_bytes(unsigned char* out, std::size_t n) {

@@ -64,6 +64,25 @@ std::u32string shorten(const std::u32string& name) {
     return base + ext;
 }
 
+// Names the pool hides whatever they hold: dot files, Office's lock files
+// and the folder settings Windows writes; part files come on top.
+bool hidden_look(std::string_view name) {
+    const std::string lower = ascii_lower(name);
+    return name.starts_with(".") || name.starts_with("~$") || lower == "desktop.ini" || lower == "thumbs.db";
+}
+
+bool hidden_by_name(std::string_view name) {
+    return hidden_look(name) || has_part_suffix(name);
+}
+
+// The components of `full` below `base`, which it lies in.
+std::vector<fs::path> below(const fs::path& base, const fs::path& full) {
+    std::vector<fs::path> parts;
+    for (auto part = std::next(full.begin(), std::distance(base.begin(), base.end())); part != full.end(); ++part)
+        if (!part->empty()) parts.push_back(*part);
+    return parts;
+}
+
 void drop_trailing_dots_and_blanks(std::u32string& name) {
     while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
 }
@@ -109,6 +128,9 @@ std::string clean_name(std::string_view raw) {
 
     std::string text = utf8_encode(name);
     if (is_reserved_stem(ascii_upper(text.substr(0, text.find('.'))))) text.insert(0, "_");
+    // A name the pool hides would be stored and then never seen again by
+    // the phone that sent it.
+    if (hidden_look(text)) text.insert(0, "_");
     if (has_part_suffix(text)) text.push_back('_');
     // A cut can end the name in a blank or a dot again, which Windows
     // would drop, storing the file under another name than the one given;
@@ -178,26 +200,46 @@ std::optional<fs::path> resolve(const fs::path& root, std::string_view rel) {
 }
 
 bool hidden(const fs::path& full, std::string_view name) {
-    if (name.starts_with(".") || name.starts_with("~$")) return true;
-    const std::string lower = ascii_lower(name);
-    if (lower.ends_with(PART)) return true;
-    if (lower == "desktop.ini" || lower == "thumbs.db") return true;
-    return platform::has_hidden_attr(full);
+    return hidden_by_name(name) || platform::has_hidden_attr(full);
+}
+
+bool servable_name(const fs::path& name) {
+    const std::string text = path_utf8(name);
+    if (text.empty() || text == "." || text == ".." || text.find_first_of(":\\/") != std::string::npos) return false;
+    return utf8_sanitize(text) == text && utf8_path(text) == name;
+}
+
+std::optional<fs::path> resolve_visible(const fs::path& root, std::string_view rel) {
+    std::string text(rel);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        if (end > start && hidden_by_name(std::string_view(text).substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    const auto base = platform::final_path(root);
+    const auto full = resolve(root, rel);
+    if (!base || !full) return std::nullopt;
+    // What a link led to counts as much as the names the phone gave.
+    fs::path at = *base;
+    for (const fs::path& part : below(*base, *full)) {
+        at /= part;
+        if (hidden(at, path_utf8(part))) return std::nullopt;
+    }
+    return full;
 }
 
 Listing list_dir(const fs::path& root, std::string_view rel) {
     const auto base = platform::final_path(root);
-    const auto full = resolve(root, rel);
+    const auto full = resolve_visible(root, rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     if (!base || !info || info->kind != platform::FileInfo::Kind::directory)
         throw NotFound("找不到這個資料夾：" + std::string(rel));
 
     Listing out;
-    for (auto part = std::next(full->begin(), std::distance(base->begin(), base->end()));
-         part != full->end(); ++part) {
-        if (part->empty()) continue;
+    for (const fs::path& part : below(*base, *full)) {
         if (!out.path.empty()) out.path += '/';
-        out.path += path_utf8(*part);
+        out.path += path_utf8(part);
     }
 
     std::error_code ec;
@@ -207,7 +249,7 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
         if (ec) throw std::system_error(ec);
         const fs::path& entry = it->path();
         std::string name = path_utf8(entry.filename());
-        if (hidden(entry, name)) continue;
+        if (hidden(entry, name) || !servable_name(entry.filename())) continue;
         const auto st = platform::stat_follow(entry);
         if (!st) continue;
         if (st->kind == platform::FileInfo::Kind::directory)

@@ -52,6 +52,16 @@ bool inside(const fs::path& root, const fs::path& path);
 std::optional<fs::path> resolve(const fs::path& root, std::string_view rel);
 bool hidden(const fs::path& full, std::string_view name);
 
+// Whether a phone can name this entry back to us: its name is valid text
+// that resolve takes as one component. Others are left out of listings
+// rather than shown and then not found.
+bool servable_name(const fs::path& name);
+
+// resolve, then the one hidden rule of every route: a path with a hidden
+// component below the pool, as the phone named it or as the file system
+// resolved it, does not exist for phones.
+std::optional<fs::path> resolve_visible(const fs::path& root, std::string_view rel);
+
 // Throws NotFound, or std::system_error when the folder cannot be read.
 Listing list_dir(const fs::path& root, std::string_view rel);
 

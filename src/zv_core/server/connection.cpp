@@ -4,11 +4,12 @@
 #include "zv_core/server/connection.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -18,26 +19,75 @@
 #include "zv_core/server/file_io.hpp"
 #include "zv_core/server/handler.hpp"
 #include "zv_core/server/http_response.hpp"
-#include "zv_core/server/server.hpp"
+#include "zv_core/server/limits.hpp"
 #include "zv_core/server/share_state.hpp"
 #include "zv_core/server/socket_leaf.hpp"
-#include "zv_core/server/limits.hpp"
 
 namespace zv_core::detail {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr std::size_t kHeaderLimit = 8192;
 
+std::chrono::milliseconds until(Clock::time_point deadline) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
+
+// The request head's source for the parser: the connection's socket, read
+// under the head deadline. A connection that has made an authorised request
+// may wait for its next head as long as it likes; the deadline then starts
+// with the head's first byte.
+class HeadStream {
+public:
+    HeadStream(platform::SocketHandle socket, std::chrono::milliseconds head_time, bool idle_allowed)
+        : socket_(socket), head_time_(head_time), timed_(!idle_allowed), deadline_(Clock::now() + head_time) {}
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, boost::system::error_code& ec) {
+        const asio::mutable_buffer into = *asio::buffer_sequence_begin(buffers);
+        const auto got = platform::receive(socket_, static_cast<char*>(into.data()), into.size(),
+                                           timed_ ? std::optional(until(deadline_)) : std::nullopt);
+        switch (got.status) {
+        case platform::Received::Status::data:
+            if (!timed_) {
+                timed_ = true;
+                deadline_ = Clock::now() + head_time_;
+            }
+            ec = {};
+            return got.bytes;
+        case platform::Received::Status::closed: ec = asio::error::eof; break;
+        case platform::Received::Status::timed_out: ec = asio::error::timed_out; break;
+        case platform::Received::Status::failed: ec = asio::error::connection_reset; break;
+        }
+        return 0;
+    }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        boost::system::error_code ec;
+        const std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+
+private:
+    platform::SocketHandle socket_;
+    std::chrono::milliseconds head_time_;
+    bool timed_;
+    Clock::time_point deadline_;
+};
+
 class SocketWire final : public Wire {
 public:
-    SocketWire(tcp::socket& socket, beast::flat_buffer& buffer, const Request& request)
-        : socket_(socket), buffer_(buffer), request_(request) {
+    SocketWire(platform::SocketHandle socket, beast::flat_buffer& buffer, const Request& request,
+               std::chrono::milliseconds body_stall)
+        : socket_(socket), buffer_(buffer), request_(request), body_stall_(body_stall) {
         body_left_ = request.content_length.value_or(0);
     }
 
@@ -55,28 +105,26 @@ public:
             buffer_.consume(take);
             got = take;
         }
-        boost::system::error_code ec;
+        // A body that stalls ends like one the phone cut off.
         while (got < n) {
-            const std::size_t r = socket_.read_some(asio::buffer(out + got, n - got), ec);
-            if (ec || r == 0) break;
-            got += r;
+            const auto r = platform::receive(socket_, out + got, n - got, body_stall_);
+            if (r.status != platform::Received::Status::data) break;
+            got += r.bytes;
         }
         body_left_ -= got;
         return got;
     }
 
     bool write(std::string_view bytes) override {
-        boost::system::error_code ec;
-        asio::write(socket_, asio::buffer(bytes.data(), bytes.size()), ec);
-        if (ec) close_after();
-        return !ec;
+        const bool ok = !platform::send_all(socket_, bytes);
+        if (!ok) close_after();
+        return ok;
     }
 
     bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
                    std::uint64_t count) override {
         std::uint64_t sent = 0;
-        const auto ec =
-            file.send(static_cast<SocketHandle>(socket_.native_handle()), head, first, count, CHUNK, sent);
+        const auto ec = file.send(socket_, head, first, count, CHUNK, sent);
         // A file that shrank leaves the phone waiting for bytes that the
         // Content-Length promised: only closing tells it the answer ended.
         if (ec || sent < count) close_after();
@@ -88,9 +136,10 @@ public:
     bool body_done() const { return body_left_ == 0 && !request_.transfer_encoding; }
 
 private:
-    tcp::socket& socket_;
+    platform::SocketHandle socket_;
     beast::flat_buffer& buffer_;
     const Request& request_;
+    std::chrono::milliseconds body_stall_;
     std::uint64_t body_left_ = 0;
     bool continued_ = false;
 };
@@ -99,17 +148,6 @@ bool is_parse_error(const boost::system::error_code& ec) {
     if (ec.category() != http::make_error_code(http::error::end_of_stream).category()) return false;
     return ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
-
-std::string peer_address(const tcp::socket& socket) {
-    boost::system::error_code ec;
-    const auto endpoint = socket.remote_endpoint(ec);
-    if (ec) return {};
-    const auto address = endpoint.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    return address.to_string();
-}
-
 Request to_request(const http::request_parser<http::empty_body>& parser, std::string peer) {
     const auto& head = parser.get();
     Request r;
@@ -138,55 +176,51 @@ int framework_refusal(const http::request_parser<http::empty_body>& parser, cons
 
 }  // namespace
 
-void serve_connection(std::shared_ptr<Server> server, tcp::socket socket) {
-    const auto handle = static_cast<SocketHandle>(socket.native_handle());
-    boost::system::error_code ec;
-    socket.set_option(tcp::no_delay(true), ec);
-    const std::string peer = peer_address(socket);
+void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<ShareState> share,
+                      platform::SocketHandle socket, std::string peer) {
+    const ConnectionLimits limits = share->limits();
     beast::flat_buffer buffer;
+    bool authorised = false;
 
     // The request gate: a closing server reads and answers nothing more.
-    while (!server->closing()) {
+    while (!conns->closing()) {
         http::request_parser<http::empty_body> parser;
         parser.header_limit(kHeaderLimit);
         parser.body_limit(boost::none);  // bodies are read by the handler, in blocks
         parser.eager(false);
-        http::read_header(socket, buffer, parser, ec);
+        // Bytes already here belong to the next head: its clock is running.
+        HeadStream stream(socket, limits.head_time, authorised && buffer.size() == 0);
+        boost::system::error_code ec;
+        http::read_header(stream, buffer, parser, ec);
         if (ec) {
-            if (is_parse_error(ec) && !server->closing()) {
-                boost::system::error_code ignored;
-                const std::string answer = error_response(400);
-                asio::write(socket, asio::buffer(answer), ignored);
-            }
+            if (is_parse_error(ec) && !conns->closing()) platform::send_all(socket, error_response(400));
             break;
         }
-        if (server->closing()) break;
+        if (conns->closing()) break;
 
         const Request request = to_request(parser, peer);
         if (const int refusal = framework_refusal(parser, request)) {
-            boost::system::error_code ignored;
-            const std::string answer = error_response(refusal);
-            asio::write(socket, asio::buffer(answer), ignored);
+            platform::send_all(socket, error_response(refusal));
             break;
         }
 
-        SocketWire wire(socket, buffer, request);
+        SocketWire wire(socket, buffer, request, limits.body_stall);
         const bool reads_no_body = request.method == "GET" || request.method == "HEAD";
         if (!parser.keep_alive() || request.transfer_encoding ||
             (reads_no_body && request.content_length.value_or(0) > 0))
             wire.close_after();
         try {
-            Handler(server->share(), wire, request).handle();
+            Handler(*share, wire, request).handle();
         } catch (...) {
             break;  // a failure inside one request ends its connection only
         }
+        authorised = authorised || wire.authorised();
         if (wire.will_close() || !wire.body_done()) break;
     }
 
-    server->untrack(handle);
-    platform::shutdown_send(handle);
-    boost::system::error_code ignored;
-    socket.close(ignored);
+    conns->release(socket);
+    platform::shutdown_send(socket);
+    platform::close_socket(socket);
 }
 
 }  // namespace zv_core::detail

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include <boost/asio/ip/tcp.hpp>
+#include "zv_core/server/connection_set.hpp"
+
+namespace zv_core {
+class ShareState;
+}
 
 namespace zv_core::detail {
 
-class Server;
-
 // Serves requests on one phone connection, one after another, until it is
-// to be closed; then takes it out of the server's set and closes it.
-void serve_connection(std::shared_ptr<Server> server, boost::asio::ip::tcp::socket socket);
+// to be closed; then takes it out of the set and closes it. Owns the socket.
+void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<ShareState> share,
+                      platform::SocketHandle socket, std::string peer);
 
 }  // namespace zv_core::detail

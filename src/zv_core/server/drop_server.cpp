@@ -14,9 +14,11 @@ DropServer::DropServer(fs::path pool, std::string token, bool allow_delete, Even
 
 DropServer::~DropServer() {
     stop();
+    share_->mute_events();
 }
 
 StartResult DropServer::start(const std::string& host, int port, int tries) {
+    if (running()) return {port_, "分享已經在執行了"};
     platform::ignore_broken_pipe();
     std::error_code last_error;
     for (int p = port; p < port + tries; ++p) {
@@ -24,7 +26,7 @@ StartResult DropServer::start(const std::string& host, int port, int tries) {
         if (!server) continue;
         httpd_ = std::move(server);
         port_ = httpd_->bound_port();
-        thread_ = std::thread([server = httpd_] { server->run(); });
+        thread_ = std::thread([server = httpd_.get()] { server->run(); });
         return {port_, {}};
     }
     return {0, "埠 " + std::to_string(port) + "～" + std::to_string(port + tries - 1) +
@@ -32,13 +34,13 @@ StartResult DropServer::start(const std::string& host, int port, int tries) {
 }
 
 int DropServer::stop() {
-    const std::shared_ptr<detail::Server> server = std::exchange(httpd_, nullptr);
+    const std::unique_ptr<detail::Server> server = std::exchange(httpd_, nullptr);
     if (!server) return 0;
-    const int open = server->begin_closing();
+    const int open = server->connections().begin_closing();
     server->request_stop();
     if (thread_.joinable()) thread_.join();
     server->close_listener();
-    server->kill_all();
+    server->connections().kill_all();
     return open;
 }
 
@@ -71,7 +73,7 @@ void DropServer::set_allow_delete(bool allow) {
 }
 
 bool DropServer::check_key(const std::string& ip, const std::string& key) {
-    return share_->check_key(ip, key);
+    return share_->check_key(ip, key, share_->token());
 }
 
 void DropServer::event(const std::string& kind, EventInfo fields) {
@@ -79,11 +81,15 @@ void DropServer::event(const std::string& kind, EventInfo fields) {
 }
 
 void DropServer::set_clock(std::function<double()> clock) {
-    share_->clock = std::move(clock);
+    share_->set_clock(std::move(clock));
 }
 
 void DropServer::set_free_space(std::function<std::optional<std::uint64_t>(const fs::path&)> free_space) {
-    share_->free_space = std::move(free_space);
+    share_->set_free_space(std::move(free_space));
+}
+
+void DropServer::set_limits(ConnectionLimits limits) {
+    share_->set_limits(limits);
 }
 
 }  // namespace zv_core

@@ -27,6 +27,14 @@ namespace detail {
 class Server;
 }
 
+// Called from one thread (the program's GUI thread), never from an event
+// callback.
+//
+// Events: `on_event` is called on connection threads. It can still be
+// called after stop() returns, since a cut upload cleans up and reports its
+// `err` on its own thread afterwards; whatever the callback uses must stay
+// alive by the callback's own means until the DropServer is destroyed. The
+// destructor ends delivery: once it returns, no callback runs or will run.
 class DropServer {
 public:
     DropServer(fs::path pool, std::string token, bool allow_delete = false, EventFn on_event = {},
@@ -36,9 +44,11 @@ public:
     DropServer& operator=(const DropServer&) = delete;
 
     // Binds the first free port of port .. port + tries - 1 and serves it.
+    // Refused (with an error, nothing changed) while the server runs.
     StartResult start(const std::string& host = "0.0.0.0", int port = DEFAULT_PORT, int tries = 20);
     // Closes the port and cuts every open connection; gives how many were
-    // open when the stop began.
+    // open when the stop began. Returns without waiting for the cut
+    // connections' threads to end.
     int stop();
     bool running() const;
     // The port actually bound; the last one after a stop; 0 before any.
@@ -55,14 +65,16 @@ public:
     bool check_key(const std::string& ip, const std::string& key);
     void event(const std::string& kind, EventInfo fields);
 
-    // Seams for tests; set them before start. The clock gives wall-clock
-    // seconds; free_space gives the free bytes of a folder's volume.
+    // Seams, safe to set at any time. The clock gives wall-clock seconds;
+    // free_space gives the free bytes of a folder's volume; limits apply to
+    // connections accepted after the next start.
     void set_clock(std::function<double()> clock);
     void set_free_space(std::function<std::optional<std::uint64_t>(const fs::path&)> free_space);
+    void set_limits(ConnectionLimits limits);
 
 private:
     std::shared_ptr<ShareState> share_;
-    std::shared_ptr<detail::Server> httpd_;
+    std::unique_ptr<detail::Server> httpd_;
     std::thread thread_;
     int port_ = 0;
 };

@@ -17,20 +17,6 @@ std::error_code last_error() {
     return {errno, std::generic_category()};
 }
 
-// Writes all of `bytes`; MSG_MORE holds them back so they leave together
-// with the first block of the file.
-std::error_code send_all(int socket, std::string_view bytes, int flags) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), flags | MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return {};
-}
-
 }  // namespace
 
 SourceFile::SourceFile(const std::filesystem::path& path)
@@ -48,7 +34,7 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
                                  std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
     sent = 0;
     const int out = static_cast<int>(socket);
-    if (auto ec = send_all(out, head, count > 0 ? MSG_MORE : 0)) return ec;
+    if (auto ec = send_all(socket, head, count > 0)) return ec;
     off_t offset = static_cast<off_t>(first);
     while (count > 0) {
         const std::size_t step = count < chunk ? static_cast<std::size_t>(count) : chunk;

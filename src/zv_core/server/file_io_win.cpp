@@ -23,17 +23,6 @@ std::error_code last_error() {
     return {static_cast<int>(::GetLastError()), std::system_category()};
 }
 
-std::error_code send_all(SOCKET socket, const char* data, std::size_t n) {
-    while (n > 0) {
-        const int step = n > (1u << 30) ? (1 << 30) : static_cast<int>(n);
-        const int sent = ::send(socket, data, step, 0);
-        if (sent == SOCKET_ERROR) return {::WSAGetLastError(), std::system_category()};
-        data += sent;
-        n -= static_cast<std::size_t>(sent);
-    }
-    return {};
-}
-
 }  // namespace
 
 SourceFile::SourceFile(const std::filesystem::path& path)
@@ -52,8 +41,7 @@ bool SourceFile::is_open() const {
 std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
                                  std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
     sent = 0;
-    const SOCKET out = static_cast<SOCKET>(socket);
-    if (auto ec = send_all(out, head.data(), head.size())) return ec;
+    if (auto ec = send_all(socket, head)) return ec;
     std::vector<char> buffer(static_cast<std::size_t>(count < chunk ? count : chunk));
     std::uint64_t offset = first;
     while (count > 0) {
@@ -67,7 +55,7 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
             return last_error();
         }
         if (got == 0) break;  // the file ended sooner than announced
-        if (auto ec = send_all(out, buffer.data(), got)) return ec;
+        if (auto ec = send_all(socket, std::string_view(buffer.data(), got))) return ec;
         offset += got;
         count -= got;
         sent += got;

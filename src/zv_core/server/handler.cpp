@@ -72,7 +72,7 @@ std::optional<std::string> Request::header(std::string_view name) const {
 }
 
 Handler::Handler(ShareState& share, Wire& wire, const Request& request)
-    : share_(share), wire_(wire), request_(request) {}
+    : share_(share), wire_(wire), request_(request), token_(share.token()) {}
 
 void Handler::handle() {
     if (request_.method == "PUT")
@@ -108,21 +108,24 @@ void Handler::_deny() {
     _send(403, zv_page::DENIED);
 }
 
-bool Handler::_authed() const {
-    return cookie_matches(request_.header("Cookie").value_or(""), kCookie, share_.token());
+bool Handler::_authed() {
+    const bool ok = cookie_matches(request_.header("Cookie").value_or(""), kCookie, token_);
+    if (ok) wire_.mark_authorised();
+    return ok;
 }
 
 void Handler::_get() {
     const Target target = split_target(request_.target);
     const auto params = parse_query(target.query);
     if (target.path == "/" && params.count("k")) {
-        if (!share_.check_key(_client(), param(params, "k"))) {
+        if (!share_.check_key(_client(), param(params, "k"), token_)) {
             _deny();
             return;
         }
+        wire_.mark_authorised();
         share_.event("visit", {{"ip", _client()}, {"ua", request_.header("User-Agent").value_or("")}});
         _send(302, {}, kHtml,
-              {{"Location", "/"}, {"Set-Cookie", std::string(kCookie) + "=" + share_.token() + std::string(kCookieAttributes)}});
+              {{"Location", "/"}, {"Set-Cookie", std::string(kCookie) + "=" + token_ + std::string(kCookieAttributes)}});
         return;
     }
     if (!_authed()) {
@@ -190,8 +193,10 @@ void Handler::_delete(const std::string& rel) {
         return;
     }
     const fs::path pool = share_.pool();
+    // Hidden entries (a part file an upload is still writing among them)
+    // do not exist for phones, here as on every other route.
     const auto root = resolve(pool, "");
-    const auto full = resolve(pool, rel);
+    const auto full = resolve_visible(pool, rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const bool is_pool = full && root && inside(*full, *root);
     if (!full || is_pool || !info || info->kind != platform::FileInfo::Kind::regular) {

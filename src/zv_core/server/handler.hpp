@@ -53,9 +53,14 @@ public:
 
     void close_after() { close_ = true; }
     bool will_close() const { return close_; }
+    // Set once a request showed the valid key or cookie: such a connection
+    // may then stay idle between requests.
+    void mark_authorised() { authorised_ = true; }
+    bool authorised() const { return authorised_; }
 
 private:
     bool close_ = false;
+    bool authorised_ = false;
 };
 
 class Handler {
@@ -74,7 +79,8 @@ private:
     void _send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
     void _json(int status, const nlohmann::ordered_json& record);
     void _deny();
-    bool _authed() const;
+    // Checks the cookie; marks the connection authorised when it matches.
+    bool _authed();
     const std::string& _client() const { return request_.peer_ip; }
     std::string _head(int status, const Headers& fields) const;
 
@@ -92,6 +98,9 @@ private:
     ShareState& share_;
     Wire& wire_;
     const Request& request_;
+    // Read once: the key check, the cookie check and the cookie handed out
+    // all see the same pass code even when it changes meanwhile.
+    const std::string token_;
 };
 
 }  // namespace zv_core::detail

@@ -7,6 +7,7 @@
 #include "zv_core/server/file_io.hpp"
 #include "zv_core/server/handler.hpp"
 #include "zv_core/server/http_util.hpp"
+#include "zv_core/server/part_files.hpp"
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/share_state.hpp"
@@ -29,10 +30,10 @@ std::string part_name(const std::string& cleaned) {
 }  // namespace
 
 void Handler::_file(const std::string& rel, bool attachment) {
-    const auto full = resolve(share_.pool(), rel);
+    const auto full = resolve_visible(share_.pool(), rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const std::string name = full ? path_utf8(full->filename()) : std::string();
-    if (!info || info->kind != platform::FileInfo::Kind::regular || hidden(*full, name)) {
+    if (!info || info->kind != platform::FileInfo::Kind::regular) {
         _send(404, "找不到這個檔案");
         return;
     }
@@ -84,7 +85,7 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
         return;
     }
     const std::uint64_t length = *request_.content_length;
-    const auto folder = resolve(share_.pool(), dir);
+    const auto folder = resolve_visible(share_.pool(), dir);
     const auto info = folder ? platform::stat_follow(*folder) : std::nullopt;
     const std::string cleaned = clean_name(name);
     if (!info || info->kind != platform::FileInfo::Kind::directory || cleaned.empty()) {
@@ -97,6 +98,7 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
         return;
     }
 
+    remove_stale_parts(*folder);
     fs::path final_path;
     std::uint64_t received = 0;
     const std::string error = _store(*folder, cleaned, length, final_path, received);
@@ -113,6 +115,7 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
 std::string Handler::_store(const fs::path& folder, const std::string& name, std::uint64_t length,
                             fs::path& final_path, std::uint64_t& received) {
     const fs::path part = folder / utf8_path(part_name(name));
+    const LivePart live(part);
     platform::PartFile out;
     if (const auto ec = out.create(part)) return ec.message();
 

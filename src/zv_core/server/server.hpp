@@ -1,17 +1,16 @@
 #pragma once
-// The listening side of a running share: the accept loop, the set of open
-// connections and the cut that makes a stop complete.
+// The listening side of a running share: the accept loop, which hands each
+// connection to its own thread, and the stop that cuts them all.
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+
+#include "zv_core/server/connection_set.hpp"
+#include "zv_core/server/socket_leaf.hpp"
 
 namespace zv_core {
 class ShareState;
@@ -19,48 +18,32 @@ class ShareState;
 
 namespace zv_core::detail {
 
-using SocketHandle = std::uintptr_t;
-
-class Server : public std::enable_shared_from_this<Server> {
+class Server {
 public:
     // Binds and listens on (host, port), without address reuse that would
     // let two listeners share the port.
-    static std::shared_ptr<Server> listen(std::shared_ptr<ShareState> share, const std::string& host, int port,
+    static std::unique_ptr<Server> listen(std::shared_ptr<ShareState> share, const std::string& host, int port,
                                           std::error_code& ec);
 
     int bound_port() const;
-    ShareState& share() { return *share_; }
 
-    // The accept loop; returns once a stop was asked for (it looks for one
-    // every 0.3 s while no phone connects).
+    // The accept loop; returns once request_stop was called.
     void run();
+    // Wakes the accept loop at once; callable from any thread.
     void request_stop();
     void close_listener();
 
-    // Marks the server closing and gives the number of open connections.
-    int begin_closing();
-    // Marks it closing, cuts every tracked connection, gives their number.
-    int kill_all();
-    bool closing() const;
-
-    // Connection threads register their socket, and take it out again
-    // before they close it.
-    bool track(SocketHandle socket);
-    void untrack(SocketHandle socket);
+    ConnectionSet& connections() { return *conns_; }
 
 private:
-    Server(std::shared_ptr<ShareState> share);
-    // Gives an accepted connection its own thread.
-    void hand_over(boost::asio::ip::tcp::socket socket);
+    explicit Server(std::shared_ptr<ShareState> share);
+    void hand_over(platform::Accepted accepted);
 
     std::shared_ptr<ShareState> share_;
-    boost::asio::io_context io_;  // never run: it only owns the sockets' services
+    std::shared_ptr<ConnectionSet> conns_;
+    boost::asio::io_context io_;  // never run: it only owns the listener's service
     boost::asio::ip::tcp::acceptor acceptor_;
-    std::atomic<bool> stop_requested_{false};
-
-    mutable std::mutex _clock;
-    bool closing_ = false;
-    std::set<SocketHandle> _conns;
+    platform::AcceptWait wait_;
 };
 
 }  // namespace zv_core::detail

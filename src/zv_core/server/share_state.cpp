@@ -28,13 +28,13 @@ std::optional<std::uint64_t> volume_free_space(const fs::path& folder) {
 }  // namespace
 
 ShareState::ShareState(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle)
-    : clock(wall_clock_seconds),
-      free_space(volume_free_space),
-      token_(std::move(token)),
+    : token_(std::move(token)),
       pool_(std::move(pool)),
+      clock_(wall_clock_seconds),
+      free_space_(volume_free_space),
       allow_delete_(allow_delete),
-      on_event_(std::move(on_event)),
-      recycle_(recycle ? std::move(recycle) : RecycleFn(to_recycle_bin)) {}
+      recycle_(recycle ? std::move(recycle) : RecycleFn(to_recycle_bin)),
+      on_event_(std::move(on_event)) {}
 
 std::string ShareState::token() const {
     std::lock_guard guard(values_mutex_);
@@ -56,14 +56,52 @@ void ShareState::set_pool(fs::path pool) {
     pool_ = std::move(pool);
 }
 
-bool ShareState::check_key(const std::string& ip, const std::string& key) {
+double ShareState::now() const {
+    ClockFn clock;
+    {
+        std::lock_guard guard(values_mutex_);
+        clock = clock_;
+    }
+    return clock();
+}
+
+void ShareState::set_clock(ClockFn clock) {
+    std::lock_guard guard(values_mutex_);
+    clock_ = std::move(clock);
+}
+
+std::optional<std::uint64_t> ShareState::free_space(const fs::path& folder) const {
+    FreeSpaceFn free_space;
+    {
+        std::lock_guard guard(values_mutex_);
+        free_space = free_space_;
+    }
+    return free_space(folder);
+}
+
+void ShareState::set_free_space(FreeSpaceFn free_space) {
+    std::lock_guard guard(values_mutex_);
+    free_space_ = std::move(free_space);
+}
+
+ConnectionLimits ShareState::limits() const {
+    std::lock_guard guard(values_mutex_);
+    return limits_;
+}
+
+void ShareState::set_limits(ConnectionLimits limits) {
+    std::lock_guard guard(values_mutex_);
+    limits_ = limits;
+}
+
+bool ShareState::check_key(const std::string& ip, const std::string& key, const std::string& token) {
     {
         std::lock_guard guard(fails_mutex_);
-        const double now = clock();
+        const double now = this->now();
         auto& times = _fails[ip];
         std::erase_if(times, [now](double t) { return !(now - t < kFailWindow); });
         if (times.size() >= kFailsAllowed) return false;
-        if (same_secret(token(), key)) return true;
+        if (same_secret(token, key)) return true;
         times.push_back(now);
     }
     event("err", {{"ip", ip}, {"msg", "有裝置用錯的通行碼連進來（舊的 QR Code？）"}});
@@ -71,12 +109,18 @@ bool ShareState::check_key(const std::string& ip, const std::string& key) {
 }
 
 void ShareState::event(const std::string& kind, EventInfo fields) const {
+    std::shared_lock guard(sink_mutex_);
     if (!on_event_) return;
     try {
         on_event_(kind, fields);
     } catch (...) {
         // A failing receiver must not break the phone's request.
     }
+}
+
+void ShareState::mute_events() {
+    std::unique_lock guard(sink_mutex_);
+    on_event_ = nullptr;
 }
 
 }  // namespace zv_core

@@ -4,21 +4,25 @@
 // the stop cuts them), so they hold this through a shared_ptr.
 
 #include <atomic>
-#include <map>
-#include <mutex>
-#include <vector>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
+#include "zv_core/server/limits.hpp"
 #include "zv_core/server/server_events.hpp"
 
 namespace zv_core {
 
 namespace fs = std::filesystem;
+
+using ClockFn = std::function<double()>;
+using FreeSpaceFn = std::function<std::optional<std::uint64_t>(const fs::path&)>;
 
 class ShareState {
 public:
@@ -31,25 +35,41 @@ public:
     bool allow_delete() const { return allow_delete_.load(); }
     void set_allow_delete(bool allow) { allow_delete_.store(allow); }
 
-    bool check_key(const std::string& ip, const std::string& key);
+    // Compares key with `token`, the pass code the request works with.
+    bool check_key(const std::string& ip, const std::string& key, const std::string& token);
     void event(const std::string& kind, EventInfo fields) const;
+    // Ends event delivery: once this returns, no callback runs or will run.
+    void mute_events();
     bool recycle(const fs::path& path) const { return recycle_(path); }
 
     // Held around the final naming and rename of each upload.
     std::mutex lock;
 
+    // The seams below may be set at any time; each read sees a whole value.
     // Wall-clock seconds, for the wrong-key window.
-    std::function<double()> clock;
+    double now() const;
+    void set_clock(ClockFn clock);
     // Free bytes of a folder's volume; no value when it cannot be read.
-    std::function<std::optional<std::uint64_t>(const fs::path&)> free_space;
+    std::optional<std::uint64_t> free_space(const fs::path& folder) const;
+    void set_free_space(FreeSpaceFn free_space);
+    // Taken by a server when it starts and by each connection when it opens.
+    ConnectionLimits limits() const;
+    void set_limits(ConnectionLimits limits);
 
 private:
     mutable std::mutex values_mutex_;
     std::string token_;
     fs::path pool_;
+    ClockFn clock_;
+    FreeSpaceFn free_space_;
+    ConnectionLimits limits_;
     std::atomic<bool> allow_delete_;
-    EventFn on_event_;
     RecycleFn recycle_;
+
+    // Callbacks run under the shared side, so muting waits for the ones
+    // already running.
+    mutable std::shared_mutex sink_mutex_;
+    EventFn on_event_;
 
     std::mutex fails_mutex_;
     std::map<std::string, std::vector<double>> _fails;

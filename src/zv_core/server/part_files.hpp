@@ -1,0 +1,35 @@
+#pragma once
+// Part files of uploads in progress, and the clean-up of those that a run
+// which was killed mid-upload left behind.
+
+#include <chrono>
+#include <filesystem>
+
+namespace zv_core::detail {
+
+namespace fs = std::filesystem;
+
+// Marks a part file as being written by an upload of this program while it
+// lives. Two shares may serve one folder, so every server of the process
+// shares the record.
+class LivePart {
+public:
+    explicit LivePart(fs::path path);
+    ~LivePart();
+    LivePart(const LivePart&) = delete;
+    LivePart& operator=(const LivePart&) = delete;
+
+private:
+    fs::path path_;
+};
+
+// An upload writes its part file at least once per body stall time or
+// fails and removes it; one untouched far longer than that, and not ours,
+// belongs to a run that is gone.
+inline constexpr auto STALE_PART_AGE = std::chrono::minutes(10);
+
+// Removes the part files directly in `folder` that no upload of this
+// program is writing and that have not changed for `age`.
+void remove_stale_parts(const fs::path& folder, std::chrono::seconds age = STALE_PART_AGE);
+
+}  // namespace zv_core::detail

@@ -1,0 +1,154 @@
+// What a share lets a connection take before and after it shows a key:
+// head deadlines, stalled bodies, caps on open connections, and the part
+// files a killed run left behind. Times are shortened through the limits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "share_fixture.hpp"
+
+namespace {
+
+using namespace zv_test;
+using namespace std::chrono_literals;
+
+zv_core::ConnectionLimits quick_limits() {
+    zv_core::ConnectionLimits limits;
+    limits.head_time = 400ms;
+    limits.body_stall = 400ms;
+    return limits;
+}
+
+std::vector<std::string> part_files(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& name : entries(folder))
+        if (name.ends_with(".zvpart")) out.push_back(name);
+    return out;
+}
+
+TEST(HeadDeadline, SilentAndTricklingConnectionsAreClosed) {
+    ShareFixture share(false, {}, quick_limits());
+    RawClient silent(share.port);
+    RawClient trickling(share.port);
+    // One byte at a time, each well within the time, the head never done.
+    const std::string head = "GET /api/list HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    bool cut = false;
+    for (std::size_t i = 0; i < head.size() + 40 && !cut; ++i) {
+        cut = !trickling.send(std::string(1, i < head.size() ? head[i] : 'a'));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(cut || trickling.closed_by_server(1000ms)) << "a head may not take longer than the deadline";
+    EXPECT_TRUE(silent.closed_by_server(1000ms));
+}
+
+TEST(HeadDeadline, AuthorisedKeptAliveConnectionMayIdle) {
+    ShareFixture share(false, {}, quick_limits());
+    write_file(share.pool / "a.txt", "hello");
+    RawClient phone(share.port);
+    phone.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+    ASSERT_EQ(phone.read().body, "hello");
+    // Idle for several deadlines, as a phone between two taps.
+    EXPECT_FALSE(phone.closed_by_server(1500ms));
+    phone.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+    EXPECT_EQ(phone.read().body, "hello");
+}
+
+TEST(HeadDeadline, KeyUrlAuthorisesTheConnectionToo) {
+    ShareFixture share(false, {}, quick_limits());
+    RawClient phone(share.port);
+    phone.send(request_text("GET", "/?k=" + share.token));
+    ASSERT_EQ(phone.read().status, 302);
+    EXPECT_FALSE(phone.closed_by_server(1000ms));
+}
+
+TEST(BodyStall, StalledUploadFailsAndLeavesNoPartFile) {
+    ShareFixture share(false, {}, quick_limits());
+    RawClient phone(share.port);
+    phone.send(request_text("PUT", "/api/up?dir=&name=stalled.jpg",
+                            share.with_cookie({{"Content-Length", "100000"}})));
+    phone.send(std::string(1000, 'x'));
+    const auto err = share.events.wait_for("err");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->info["msg"].get<std::string>(), "上傳「stalled.jpg」沒有完成：只收到 1000 / 100000");
+    EXPECT_EQ(phone.read().status, 500);
+    EXPECT_TRUE(entries(share.pool).empty());
+}
+
+TEST(ConnectionCaps, OverTheCapIsClosedWhileOthersAreServed) {
+    zv_core::ConnectionLimits limits;
+    limits.per_address = 3;
+    limits.per_share = 5;
+    ShareFixture share(false, {}, limits);
+    write_file(share.pool / "a.txt", "hello");
+    auto held_phone = [&](const std::string& from) {
+        RawClient c(share.port, from);
+        c.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+        EXPECT_EQ(c.read().body, "hello");
+        return c;
+    };
+    std::vector<RawClient> held;
+    for (int i = 0; i < 3; ++i) held.push_back(held_phone("127.0.0.2"));
+
+    RawClient fourth(share.port, "127.0.0.2");
+    EXPECT_TRUE(fourth.closed_by_server(1000ms)) << "over the address cap";
+    for (int i = 0; i < 2; ++i) held.push_back(held_phone("127.0.0.3"));
+    RawClient sixth(share.port, "127.0.0.4");
+    EXPECT_TRUE(sixth.closed_by_server(1000ms)) << "over the share cap";
+
+    // A place that frees up is taken again.
+    held.erase(held.begin());
+    Response r;
+    for (int i = 0; i < 100 && r.status != 200; ++i) {
+        try {
+            RawClient late(share.port, "127.0.0.4");
+            late.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+            r = late.read();
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(10ms);  // the freed place is released by its own thread
+        }
+    }
+    EXPECT_EQ(r.body, "hello");
+    for (auto& c : held) {
+        c.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+        EXPECT_EQ(c.read().body, "hello") << "held connections keep being served";
+    }
+}
+
+TEST(PartFiles, LeftoversOfAKilledRunGoWithTheNextUploadIntoTheirFolder) {
+    ShareFixture share(false, {}, quick_limits());
+    fs::create_directories(share.pool / "sub");
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    write_file(share.pool / "sub" / "old.jpg.0badc0de.zvpart", "left by a killed run");
+    fs::last_write_time(share.pool / "sub" / "old.jpg.0badc0de.zvpart", hour_ago);
+    write_file(share.pool / "sub" / "fresh.jpg.12345678.zvpart", "maybe another copy's upload");
+    write_file(share.pool / "root.jpg.0badc0de.zvpart", "another folder");
+    fs::last_write_time(share.pool / "root.jpg.0badc0de.zvpart", hour_ago);
+
+    // An upload of ours, in progress and quiet for a long time by its
+    // part file's clock, is never taken for a leftover.
+    RawClient slow(share.port);
+    slow.send(request_text("PUT", "/api/up?dir=sub&name=live.jpg", share.with_cookie({{"Content-Length", "2000"}})));
+    slow.send(std::string(1000, 'x'));
+    std::string live;
+    for (int i = 0; i < 300 && live.empty(); ++i) {
+        for (const auto& name : part_files(share.pool / "sub"))
+            if (name.starts_with("live.jpg.")) live = name;
+        if (live.empty()) std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_FALSE(live.empty());
+    fs::last_write_time(share.pool / "sub" / live, hour_ago);
+
+    EXPECT_EQ(share.call("PUT", "/api/up?dir=sub&name=new.jpg", "data").status, 200);
+    const auto left = part_files(share.pool / "sub");
+    EXPECT_EQ(std::count(left.begin(), left.end(), "old.jpg.0badc0de.zvpart"), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "fresh.jpg.12345678.zvpart"), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), live), 1);
+    EXPECT_TRUE(fs::exists(share.pool / "root.jpg.0badc0de.zvpart")) << "only the upload's own folder is swept";
+
+    slow.send(std::string(1000, 'y'));
+    EXPECT_EQ(slow.read().status, 200);
+    EXPECT_EQ(read_file(share.pool / "sub" / "live.jpg"), std::string(1000, 'x') + std::string(1000, 'y'));
+}
+
+}  // namespace
