@@ -9,13 +9,15 @@ set -euo pipefail
 
 SERVE_POOL=$(realpath "$1")
 RUNS=${2:-5}
+HOLD="$(dirname "$(realpath "$0")")/hold_connections.py"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenvel-bench.XXXXXX")
 data="$work/data"
 mkdir -p "$data/dav" "$data/list2000" "$data/.nginx_tmp"
 ZPORT=18900
 NPORT=18980
 TOKEN=Bench-Token-1
-COOKIE="Cookie: zv=$TOKEN"
+COOKIE_VALUE="zv=$TOKEN"
+COOKIE="Cookie: $COOKIE_VALUE"
 
 cleanup() {
     [[ -n "${zen_pid:-}" ]] && kill "$zen_pid" 2>/dev/null || true
@@ -140,30 +142,41 @@ up_idle=$idle_kib up_peak=$peak_kib
 peak_during down
 down_idle=$idle_kib down_peak=$peak_kib
 
-# Stop with 200 kept-alive connections, each after one answered request.
+# Slow clients: 2,000 connections whose request heads never end, from one
+# address and from forty, opened again whenever the server closes them.
+# Meanwhile a phone on another address lists a folder and downloads 50 MiB.
+FRESH=127.0.0.250
+slow_clients() {  # addresses
+    coproc SLOW { exec python3 "$HOLD" slow "$ZPORT" 2000 "$1"; }
+    local slow_in=${SLOW[1]} slow_pid=$SLOW_PID
+    IFS= read -r -t 300 -u "${SLOW[0]}" held
+    sleep 1
+    local list down
+    list=$(curl -s -o /dev/null --max-time 60 --interface $FRESH -H "$COOKIE" -w '%{http_code} %{time_total}' "$Z/api/list?dir=list2000")
+    down=$(curl -s -o /dev/null --max-time 60 --interface $FRESH -H "$COOKIE" -r 0-52428799 -w '%{http_code} %{time_total}' "$Z/f/big.bin")
+    threads=$(awk '/^Threads:/ {print $2}' "/proc/$zen_pid/status")
+    exec {slow_in}>&-
+    wait "$slow_pid" 2>/dev/null || true
+    drain_events
+    slow_result="${list} / ${down} / ${threads}"
+}
+echo "slow clients ..." >&2
+slow_clients 1; slow_one=$slow_result
+slow_clients 40; slow_forty=$slow_result
+
+# Stop with 200 kept-alive connections, each after one answered request,
+# from four addresses (one address may hold 64).
 echo "stop ..." >&2
-conns=()
-for i in $(seq 200); do
-    exec {fd}<>"/dev/tcp/127.0.0.1/$ZPORT"
-    printf 'GET /favicon.ico HTTP/1.1\r\nHost: x\r\n%s\r\n\r\n' "$COOKIE" >&"$fd"
-    conns+=("$fd")
-done
-for fd in "${conns[@]}"; do IFS= read -r -t 5 -u "$fd" line; done
+coproc KEPT { exec python3 "$HOLD" kept "$ZPORT" 200 4 "$COOKIE_VALUE"; }
+IFS= read -r -t 60 -u "${KEPT[0]}" held
 drain_events
 t0=$(date +%s.%N)
 printf 'stop\n' >&"$zin"
 IFS= read -r -t 10 -u "$zout" stopped
 t1=$(date +%s.%N)
 stop_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}')
-cut=0
-for fd in "${conns[@]}"; do
-    # Whatever was left of the answer, then the end of the stream (read
-    # gives 1 at the end, above 128 when the time ran out).
-    rc=0
-    while (( rc == 0 )); do IFS= read -r -t 2 -u "$fd" _ && rc=0 || rc=$?; done
-    (( rc == 1 )) && cut=$((cut + 1))
-    exec {fd}>&-
-done
+printf 'check\n' >&"${KEPT[1]}"
+IFS= read -r -t 60 -u "${KEPT[0]}" cut
 
 # ---------------------------------------------------------------- report
 ratio() { awk -v z="$1" -v n="$2" 'BEGIN {printf "%.2f", z / n}'; }
@@ -177,6 +190,9 @@ printf '%-34s %14s\n' "idle before uploads (KiB)" "$up_idle"
 printf '%-34s %14s\n' "peak, 16 x 256 MiB uploads (KiB)" "$up_peak"
 printf '%-34s %14s\n' "idle before downloads (KiB)" "$down_idle"
 printf '%-34s %14s\n' "peak, 16 x 256 MiB downloads (KiB)" "$down_peak"
+printf '%-34s %s\n' "slow heads, 1 address" "$slow_one"
+printf '%-34s %s\n' "slow heads, 40 addresses" "$slow_forty"
+printf '%-34s %s\n' "  (listing status s / 50 MiB status s / threads)" ""
 printf '%-34s %14s\n' "stop, 200 connections (s)" "$stop_seconds"
 printf '%-34s %14s\n' "  answer" "$stopped"
 printf '%-34s %14s\n' "  connections seen cut" "$cut / 200"

@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char32_t c : cps) FUZZ_CHECK(c >= 0x20 && std::u32string_view(U"<>:\"/\\|?*").find(c) == std::u32string_view::npos);
     FUZZ_CHECK(!reserved_stem(name.substr(0, name.find('.'))));
     FUZZ_CHECK(!zv_core::ascii_lower(name).ends_with(".zvpart"));
+    // A stored name is one the pool shows, or the phone never sees its file.
+    FUZZ_CHECK(!zv_core::hidden(fs::path(), name));
 
     const fs::path picked = zv_core::unique_path(folder(), name);
     FUZZ_CHECK(picked.parent_path() == folder());

@@ -80,6 +80,8 @@ TEST(ConnectionCaps, OverTheCapIsClosedWhileOthersAreServed) {
     limits.per_address = 3;
     limits.per_share = 5;
     ShareFixture share(false, {}, limits);
+    // Every connection here shows its cookie, so none can be cut to make
+    // room: the share cap refuses.
     write_file(share.pool / "a.txt", "hello");
     auto held_phone = [&](const std::string& from) {
         RawClient c(share.port, from);
@@ -112,6 +114,35 @@ TEST(ConnectionCaps, OverTheCapIsClosedWhileOthersAreServed) {
     for (auto& c : held) {
         c.send(request_text("GET", "/f/a.txt", share.with_cookie()));
         EXPECT_EQ(c.read().body, "hello") << "held connections keep being served";
+    }
+}
+
+// A flood of slow heads from many addresses fills the share; a phone must
+// still get in, and phones already in must stay.
+TEST(ConnectionCaps, FullShareMakesRoomByCuttingTheOldestWithoutAKey) {
+    zv_core::ConnectionLimits limits;
+    limits.per_share = 4;
+    ShareFixture share(false, {}, limits);
+    write_file(share.pool / "a.txt", "hello");
+    std::vector<RawClient> phones;
+    for (int i = 0; i < 2; ++i) {
+        phones.emplace_back(share.port, "127.0.0.2");
+        phones.back().send(request_text("GET", "/f/a.txt", share.with_cookie()));
+        ASSERT_EQ(phones.back().read().body, "hello");
+    }
+    RawClient oldest_flood(share.port, "127.0.0.3");
+    RawClient newer_flood(share.port, "127.0.0.4");
+    oldest_flood.send("GET / HTTP/1.1\r\n");
+    newer_flood.send("GET / HTTP/1.1\r\n");
+
+    RawClient newcomer(share.port, "127.0.0.5");
+    newcomer.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+    EXPECT_EQ(newcomer.read().body, "hello");
+    EXPECT_TRUE(oldest_flood.closed_by_server(1000ms));
+    EXPECT_FALSE(newer_flood.closed_by_server(300ms));
+    for (auto& phone : phones) {
+        phone.send(request_text("GET", "/f/a.txt", share.with_cookie()));
+        EXPECT_EQ(phone.read().body, "hello");
     }
 }
 

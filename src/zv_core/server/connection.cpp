@@ -85,10 +85,18 @@ private:
 
 class SocketWire final : public Wire {
 public:
-    SocketWire(platform::SocketHandle socket, beast::flat_buffer& buffer, const Request& request,
-               std::chrono::milliseconds body_stall)
-        : socket_(socket), buffer_(buffer), request_(request), body_stall_(body_stall) {
+    SocketWire(ConnectionSet& conns, platform::SocketHandle socket, bool was_authorised, beast::flat_buffer& buffer,
+               const Request& request, std::chrono::milliseconds body_stall)
+        : conns_(conns), socket_(socket), buffer_(buffer), request_(request), body_stall_(body_stall) {
         body_left_ = request.content_length.value_or(0);
+        if (was_authorised) Wire::mark_authorised();
+    }
+
+    // Told at once, before the answer goes out: from then on a full share
+    // must not pick this connection to make room.
+    void mark_authorised() override {
+        if (!authorised()) conns_.authorised(socket_);
+        Wire::mark_authorised();
     }
 
     std::size_t read_body(char* out, std::size_t n) override {
@@ -136,6 +144,7 @@ public:
     bool body_done() const { return body_left_ == 0 && !request_.transfer_encoding; }
 
 private:
+    ConnectionSet& conns_;
     platform::SocketHandle socket_;
     beast::flat_buffer& buffer_;
     const Request& request_;
@@ -204,7 +213,7 @@ void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<Shar
             break;
         }
 
-        SocketWire wire(socket, buffer, request, limits.body_stall);
+        SocketWire wire(*conns, socket, authorised, buffer, request, limits.body_stall);
         const bool reads_no_body = request.method == "GET" || request.method == "HEAD";
         if (!parser.keep_alive() || request.transfer_encoding ||
             (reads_no_body && request.content_length.value_or(0) > 0))
@@ -214,7 +223,7 @@ void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<Shar
         } catch (...) {
             break;  // a failure inside one request ends its connection only
         }
-        authorised = authorised || wire.authorised();
+        authorised = wire.authorised();
         if (wire.will_close() || !wire.body_done()) break;
     }
 

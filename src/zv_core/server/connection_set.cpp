@@ -5,23 +5,44 @@ namespace zv_core::detail {
 ConnectionSet::Admission ConnectionSet::admit(SocketHandle socket, const std::string& peer) {
     std::lock_guard guard(_clock);
     if (closing_) return Admission::closing;
-    int& from_peer = per_address_[peer];
-    if (static_cast<int>(_conns.size()) >= limits_.per_share || from_peer >= limits_.per_address) {
-        if (from_peer == 0) per_address_.erase(peer);
+    if (const auto it = per_address_.find(peer); it != per_address_.end() && it->second >= limits_.per_address)
         return Admission::over_cap;
+    if (static_cast<int>(_conns.size()) >= limits_.per_share) {
+        auto oldest = _conns.end();
+        for (auto it = _conns.begin(); it != _conns.end(); ++it)
+            if (!it->second.authorised && (oldest == _conns.end() || it->second.order < oldest->second.order))
+                oldest = it;
+        if (oldest == _conns.end()) return Admission::over_cap;
+        cut(oldest);
     }
-    ++from_peer;
-    _conns.emplace(socket, peer);
+    ++per_address_[peer];
+    _conns.emplace(socket, Open{peer, admitted_++});
     return Admission::admitted;
+}
+
+void ConnectionSet::authorised(SocketHandle socket) {
+    std::lock_guard guard(_clock);
+    if (const auto it = _conns.find(socket); it != _conns.end()) it->second.authorised = true;
 }
 
 void ConnectionSet::release(SocketHandle socket) {
     std::lock_guard guard(_clock);
-    const auto it = _conns.find(socket);
-    if (it == _conns.end()) return;  // already taken out by kill_all
-    const auto count = per_address_.find(it->second);
+    // Not found when a stop or a full share has already cut it.
+    if (const auto it = _conns.find(socket); it != _conns.end()) forget(it);
+}
+
+void ConnectionSet::forget(std::map<SocketHandle, Open>::iterator it) {
+    const auto count = per_address_.find(it->second.peer);
     if (count != per_address_.end() && --count->second <= 0) per_address_.erase(count);
     _conns.erase(it);
+}
+
+// Under the lock, as every cut: a connection thread closes its socket only
+// after release, so no descriptor here can have been closed and reused by
+// then. shutdown never blocks.
+void ConnectionSet::cut(std::map<SocketHandle, Open>::iterator it) {
+    platform::shutdown_both(it->first);
+    forget(it);
 }
 
 int ConnectionSet::begin_closing() {
@@ -31,15 +52,10 @@ int ConnectionSet::begin_closing() {
 }
 
 int ConnectionSet::kill_all() {
-    // The cut happens under the lock: a connection thread closes its socket
-    // only after release, so no descriptor here can have been closed and
-    // reused by then. shutdown never blocks.
     std::lock_guard guard(_clock);
     closing_ = true;
-    for (const auto& [socket, peer] : _conns) platform::shutdown_both(socket);
     const int count = static_cast<int>(_conns.size());
-    _conns.clear();
-    per_address_.clear();
+    while (!_conns.empty()) cut(_conns.begin());
     return count;
 }
 

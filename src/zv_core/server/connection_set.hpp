@@ -2,6 +2,7 @@
 // The open connections of a running share: admitted under its caps, and cut
 // all at once when the share stops, which is what makes a stop complete.
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,9 +19,15 @@ public:
     explicit ConnectionSet(ConnectionLimits limits) : limits_(limits) {}
 
     enum class Admission { admitted, closing, over_cap };
-    // Registers an accepted connection, unless the server is closing or the
-    // share or this address already has its most.
+    // Registers an accepted connection, unless the server is closing or
+    // this address already has its most. A full share makes room by cutting
+    // its oldest connection that has not shown a key yet, so a flood of
+    // slow heads from many addresses cannot lock phones out; with none
+    // such, the new one is refused.
     Admission admit(SocketHandle socket, const std::string& peer);
+    // The connection showed the valid key or cookie: it is never cut to
+    // make room.
+    void authorised(SocketHandle socket);
     // Called by the connection's thread before it closes the socket, so no
     // cut can reach a descriptor that was closed and reused meanwhile.
     void release(SocketHandle socket);
@@ -32,10 +39,20 @@ public:
     bool closing() const;
 
 private:
+    struct Open {
+        std::string peer;
+        std::uint64_t order;
+        bool authorised = false;
+    };
+    // Takes a connection out and cuts it; its thread closes it.
+    void cut(std::map<SocketHandle, Open>::iterator it);
+    void forget(std::map<SocketHandle, Open>::iterator it);
+
     const ConnectionLimits limits_;
     mutable std::mutex _clock;
     bool closing_ = false;
-    std::map<SocketHandle, std::string> _conns;  // socket -> client address
+    std::uint64_t admitted_ = 0;
+    std::map<SocketHandle, Open> _conns;
     std::map<std::string, int> per_address_;
 };
 

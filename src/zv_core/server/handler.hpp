@@ -54,8 +54,8 @@ public:
     void close_after() { close_ = true; }
     bool will_close() const { return close_; }
     // Set once a request showed the valid key or cookie: such a connection
-    // may then stay idle between requests.
-    void mark_authorised() { authorised_ = true; }
+    // may then stay idle between requests, and is never cut to make room.
+    virtual void mark_authorised() { authorised_ = true; }
     bool authorised() const { return authorised_; }
 
 private:
