@@ -207,7 +207,7 @@ TEST_F(HostilePool, HostileNamesStayDataInListingsAndHeaders) {
     // takes markup, quotes and line breaks; Windows refuses all of them but
     // "'", and takes the line and paragraph separators.
     const std::vector<std::string> names =
-        ON_WINDOWS ? std::vector<std::string>{"x' onerror='alert(1)'.txt", "{'a': [1]} & b;.txt", "%2e%2e%2F.txt",
+        ON_WINDOWS ? std::vector<std::string>{"x' onerror='alert(1)'.txt", "{'a'; [1]} & b;.txt", "%2e%2e%2F.txt",
                                               "line\u2028para\u2029.txt"}
                    : std::vector<std::string>{"<img src=x onerror=alert(1)>.txt", "q\"uo'te.txt",
                                               "<script>x<%2Fscript>.txt", "tab\there.txt", "cr\rlf\n.txt"};

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "share_fixture.hpp"
+#include "zv_core/server/part_files.hpp"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(ConnectionCaps, FullShareMakesRoomByCuttingTheOldestWithoutAKey) {
 }
 
 TEST(PartFiles, LeftoversOfAKilledRunGoWithTheNextUploadIntoTheirFolder) {
-    ShareFixture share(false, {}, quick_limits());
+    ShareFixture share;
     fs::create_directories(share.pool / "sub");
     const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
     write_file(share.pool / "sub" / "old.jpg.0badc0de.zvpart", "left by a killed run");
@@ -156,30 +157,32 @@ TEST(PartFiles, LeftoversOfAKilledRunGoWithTheNextUploadIntoTheirFolder) {
     write_file(share.pool / "root.jpg.0badc0de.zvpart", "another folder");
     fs::last_write_time(share.pool / "root.jpg.0badc0de.zvpart", hour_ago);
 
-    // An upload of ours, in progress and quiet for a long time by its
-    // part file's clock, is never taken for a leftover.
-    RawClient slow(share.port);
-    slow.send(request_text("PUT", "/api/up?dir=sub&name=live.jpg", share.with_cookie({{"Content-Length", "2000"}})));
-    slow.send(std::string(1000, 'x'));
-    std::string live;
-    for (int i = 0; i < 300 && live.empty(); ++i) {
-        for (const auto& name : part_files(share.pool / "sub"))
-            if (name.starts_with("live.jpg.")) live = name;
-        if (live.empty()) std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_FALSE(live.empty());
-    fs::last_write_time(share.pool / "sub" / live, hour_ago);
-
     EXPECT_EQ(share.call("PUT", "/api/up?dir=sub&name=new.jpg", "data").status, 200);
-    const auto left = part_files(share.pool / "sub");
-    EXPECT_EQ(std::count(left.begin(), left.end(), "old.jpg.0badc0de.zvpart"), 0);
-    EXPECT_EQ(std::count(left.begin(), left.end(), "fresh.jpg.12345678.zvpart"), 1);
-    EXPECT_EQ(std::count(left.begin(), left.end(), live), 1);
+    EXPECT_EQ(part_files(share.pool / "sub"), std::vector<std::string>{"fresh.jpg.12345678.zvpart"});
     EXPECT_TRUE(fs::exists(share.pool / "root.jpg.0badc0de.zvpart")) << "only the upload's own folder is swept";
+}
+
+// However long an upload of ours has been quiet, its part file is never
+// taken for a leftover.
+TEST(PartFiles, AnUploadInProgressKeepsItsPartFile) {
+    ShareFixture share;
+    RawClient slow(share.port);
+    slow.send(request_text("PUT", "/api/up?dir=&name=live.jpg", share.with_cookie({{"Content-Length", "2000"}})));
+    slow.send(std::string(1000, 'x'));
+    std::vector<std::string> parts;
+    for (int i = 0; i < 300 && parts.empty(); ++i) {
+        parts = part_files(share.pool);
+        if (parts.empty()) std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(parts.size(), 1u);
+    // A cut-off in the future makes every part file old enough: only
+    // ownership can keep this one.
+    zv_core::detail::remove_stale_parts(share.pool, std::chrono::seconds(-60));
+    EXPECT_EQ(part_files(share.pool), parts);
 
     slow.send(std::string(1000, 'y'));
     EXPECT_EQ(slow.read().status, 200);
-    EXPECT_EQ(read_file(share.pool / "sub" / "live.jpg"), std::string(1000, 'x') + std::string(1000, 'y'));
+    EXPECT_EQ(read_file(share.pool / "live.jpg"), std::string(1000, 'x') + std::string(1000, 'y'));
 }
 
 }  // namespace
