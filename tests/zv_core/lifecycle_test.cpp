@@ -177,29 +177,37 @@ TEST(Lifecycle, PassCodeIsReadOnceForEachRequest) {
 TEST(Lifecycle, NoEventReachesTheReceiverOnceTheServerIsDestroyed) {
     TempDir dir;
     auto delivered = std::make_shared<std::atomic<int>>(0);
-    std::promise<void> in_handler, release;
-    auto released = release.get_future().share();
-    bool first = true;
-    int port = 0;
+    // Shared with the connection thread, which may outlive this test's
+    // view of it.
+    struct Gate {
+        std::promise<void> in_handler, release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> first{true};
+    };
+    auto gate = std::make_shared<Gate>();
+    auto in_handler = gate->in_handler.get_future();
+    // A sanitizer's runtime starts a thread of its own with the first one
+    // made: let that happen before counting.
+    std::thread([] {}).join();
     const std::size_t threads_before = thread_count();
     {
         zv_core::DropServer server(dir.path(), "the-code-123", false,
                                    [delivered](const std::string&, const zv_core::EventInfo&) { ++*delivered; });
         // Holds the upload inside its handler until the server is gone.
-        server.set_free_space([&](const fs::path&) -> std::optional<std::uint64_t> {
-            if (std::exchange(first, false)) {
-                in_handler.set_value();
-                released.wait();
+        server.set_free_space([gate](const fs::path&) -> std::optional<std::uint64_t> {
+            if (gate->first.exchange(false)) {
+                gate->in_handler.set_value();
+                gate->released.wait();
             }
             return std::nullopt;
         });
-        port = server.start("127.0.0.1", 0, 1).port;
+        const int port = server.start("127.0.0.1", 0, 1).port;
         RawClient uploader(port);
         uploader.send(request_text("PUT", "/api/up?dir=&name=late.bin",
                                    {{"Cookie", "zv=the-code-123"}, {"Content-Length", "100"}}));
-        in_handler.get_future().wait();
+        in_handler.wait();
     }
-    release.set_value();
+    gate->release.set_value();
     // The cut upload now fails and would report its err; its thread ends.
     for (int i = 0; i < 500 && thread_count() > threads_before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
