@@ -158,6 +158,8 @@ TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
 
 // The controller writes the pass code, the pool and the delete flag while
 // connection threads read them; each read must see a whole value.
+// Requests take the key URL and uploads now and then, so the clock and the
+// free space are read too.
 TEST(Load, SettingsChangeWhileRequestsRun) {
     ShareFixture share;
     write_file(share.pool / "a.txt", "x");
@@ -167,8 +169,19 @@ TEST(Load, SettingsChangeWhileRequestsRun) {
     std::atomic<int> answered{0};
     std::vector<std::thread> phones;
     for (int t = 0; t < 4; ++t) {
-        phones.emplace_back([&] {
-            while (!done) {
+        phones.emplace_back([&, t] {
+            for (int n = t; !done; ++n) {
+                // Now and then the key URL (which reads the clock) and an
+                // upload too big for the disk (which reads the free space).
+                if (n % 3 == 1) {
+                    const int key = request(share.port, "GET", "/?k=code-A-123").status;
+                    EXPECT_TRUE(key == 302 || key == 403) << key;
+                } else if (n % 3 == 2) {
+                    const int up = request(share.port, "PUT", "/api/up?dir=&name=big.bin",
+                                           {{"Cookie", "zv=code-A-123"}, {"Content-Length", std::to_string(1ull << 41)}})
+                                       .status;
+                    EXPECT_TRUE(up == 507 || up == 403) << up;
+                }
                 const Response r = request(share.port, "GET", "/api/list", {{"Cookie", "zv=code-A-123"}});
                 EXPECT_TRUE(r.status == 200 || r.status == 403) << r.status;
                 if (r.status == 200) {
@@ -188,6 +201,9 @@ TEST(Load, SettingsChangeWhileRequestsRun) {
         share.server.set_token(i % 2 ? "code-A-123" : "code-B-456");
         share.server.set_pool(i % 3 ? share.pool : share.dir / "other");
         share.server.set_allow_delete(i % 2 == 0);
+        // The test seams too may change while connection threads use them.
+        share.server.set_clock([i] { return 1000.0 + i; });
+        share.server.set_free_space([](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); });
         if (i % 50 == 0) wait_until([&] { return answered > i / 10; });
     }
     done = true;
