@@ -99,6 +99,9 @@ struct RefreshView {
     std::string state_colour;
     std::string run_text;
     std::string devices;
+    // The timer menu and its button follow the running state, which changes
+    // without a rebuild (a start only refreshes).
+    bool timer_enabled = false;
     TimerView timer;
     QrView qr;
     std::string url;

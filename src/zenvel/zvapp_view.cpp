@@ -95,6 +95,7 @@ RefreshView ZVApp::refresh_view() const {
         v.devices = "還沒有手機連進來";
     }
 
+    v.timer_enabled = running;
     v.timer = timer_view();
 
     v.url = url(sh);

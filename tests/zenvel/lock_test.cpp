@@ -17,8 +17,14 @@ TEST_F(Lock, AStoppedShareCannotBeLocked) {
     EXPECT_FALSE(a.cur().expire_at);
     EXPECT_EQ(ui.lines.back(), (LogLine{"要先開始分享，才能設定自動停止。", "warn"}));
     EXPECT_FALSE(ui.body().timer_enabled);
+    EXPECT_FALSE(ui.view().timer_enabled);
     EXPECT_EQ(ui.view().timer.text, "分享中才能設");
+    a.start_server();  // no rebuild: the refresh enables the timer controls
+    EXPECT_TRUE(ui.view().timer_enabled);
+    EXPECT_EQ(ui.view().timer.text, "設了就鎖定");
+    a.stop_server();
     EXPECT_EQ(ui.view().tabs[0].text, "分享 1（停）");
+    EXPECT_FALSE(ui.view().timer_enabled);
 }
 
 TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
