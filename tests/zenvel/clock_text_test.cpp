@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "zenvel/app_title.hpp"
 #include "zenvel/clock_text.hpp"
 
 namespace {
@@ -49,6 +50,14 @@ TEST_F(ClockText, FormatsDurationsWithHoursOnlyWhenThereAreAny) {
         {36000 * 3 + 1, "30:00:01"}, {1200, "20:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(fmt_left(seconds), text) << seconds;
+}
+
+TEST_F(ClockText, TheTitleCarriesTheLocalDateOfTheProgramFile) {
+    EXPECT_EQ(zenvel::app_title(static_cast<std::time_t>(BASE)), "Osterlin-Zenvel\u3000更新:2026-11-7");
+    // 23:30 UTC on 6 November is already the 7th in Taipei.
+    EXPECT_EQ(zenvel::app_title(static_cast<std::time_t>(BASE - 9000)), "Osterlin-Zenvel\u3000更新:2026-11-7");
+    EXPECT_EQ(zenvel::app_title(std::nullopt), "Osterlin-Zenvel");
+    EXPECT_EQ(zenvel::app_title().rfind("Osterlin-Zenvel\u3000更新:", 0), 0u);  // this test program's own date
 }
 
 }  // namespace
