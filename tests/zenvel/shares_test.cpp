@@ -78,6 +78,7 @@ TEST_F(Shares, FirstStartWithoutASettingsFileWritesOneWithANewPassCodeAndTheDefa
     EXPECT_EQ(file.token.size(), 12u);
     EXPECT_EQ(file.pool, zv_core::path_utf8(zv_core::default_pool()));
     EXPECT_TRUE(fs::is_directory(zv_core::default_pool()));
+    EXPECT_TRUE(app->cur().running()) << (ui.lines.empty() ? "" : ui.lines.back().text);  // autostart is on by default
 }
 
 TEST_F(Shares, StopCutsKeptAliveConnectionsAndRetiresThePassCode) {
