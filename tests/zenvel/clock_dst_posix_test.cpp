@@ -1,5 +1,7 @@
 // A typed clock time across the end of daylight saving time: the next
 // morning is 14 hours ahead, not 13, and still reads as that clock time.
+// Linux only: the Windows C runtime reads a TZ string with its own fixed,
+// outdated US rules (the program itself uses the system's zone there).
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
@@ -10,7 +12,7 @@ namespace {
 using namespace zv_test;
 
 TEST(ClockAcrossDst, NextMorningAfterTheClocksGoBack) {
-    Zone zone{"America/New_York", "EST5EDT"};
+    Zone zone{"America/New_York", ""};
     const double evening = 1793491200;  // 20:00 EDT on Saturday 31 October 2026
     const auto at = zenvel::parse_clock("09:00", evening);
     ASSERT_TRUE(at);

@@ -113,6 +113,16 @@ TEST_F(Shares, StopCutsKeptAliveConnectionsAndRetiresThePassCode) {
     EXPECT_EQ(ui.lines.back().text, "■ 已停止分享：連接埠關閉，舊網址作廢（再開始要重新掃 QR Code）。");
 }
 
+TEST_F(Shares, TheRunButtonTogglesTheShownShare) {
+    auto& a = start();
+    a.toggle_server();
+    EXPECT_FALSE(a.cur().running());
+    EXPECT_EQ(ui.view().run_text, "開始分享");
+    a.toggle_server();
+    EXPECT_TRUE(a.cur().running());
+    EXPECT_EQ(ui.view().run_text, "停止分享");
+}
+
 TEST_F(Shares, NewAddressChangesThePassCodeEverywhereOnlyWhenConfirmed) {
     auto& a = start();
     Share& s1 = a.cur();
