@@ -65,10 +65,10 @@ void FakeOps::close_gate() {
 }
 
 void FakeOps::open_gate() {
-    {
-        std::lock_guard guard(mutex_);
-        gate_closed_ = false;
-    }
+    // Notified under the lock: the released job may drop the last reference
+    // to this object as soon as it runs.
+    std::lock_guard guard(mutex_);
+    gate_closed_ = false;
     gate_changed_.notify_all();
 }
 
