@@ -103,14 +103,16 @@ TEST_F(Shares, StopCutsKeptAliveConnectionsAndRetiresThePassCode) {
     EXPECT_TRUE(ui.view().qr.png.empty());
     EXPECT_EQ(ui.view().state, "已停止，手機連不進來");
 
-    // Nothing open any more: the next stop line has no count.
+    // Nothing open: the stop line has no count.
+    ASSERT_TRUE(a.start_server());
+    a.stop_server();
+    EXPECT_EQ(ui.lines.back().text, "■ 已停止分享：連接埠關閉，舊網址作廢（再開始要重新掃 QR Code）。");
+
     ASSERT_TRUE(a.start_server());
     EXPECT_EQ(status_of_key(s1.server.port(), "First-Pass-Code1"), 403);
     EXPECT_EQ(request(s1.server.port(), "GET", "/api/list", cookie("First-Pass-Code1")).status, 403);
     EXPECT_EQ(status_of_key(s1.server.port(), s1.token), 302);
     EXPECT_NE(ui.view().url.find(s1.token), std::string::npos);
-    a.stop_server();
-    EXPECT_EQ(ui.lines.back().text, "■ 已停止分享：連接埠關閉，舊網址作廢（再開始要重新掃 QR Code）。");
 }
 
 TEST_F(Shares, TheRunButtonTogglesTheShownShare) {
