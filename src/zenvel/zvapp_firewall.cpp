@@ -13,6 +13,12 @@ bool all_digits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+FwMsg failed_query(std::string why) {
+    zv_core::FwStatus status;
+    status.error = std::move(why);
+    return {status};
+}
+
 // A change job reports exactly once whatever happens inside, so the busy
 // state always ends.
 FwSetMsg guarded(const std::function<zv_core::FwResult()>& change) {
@@ -31,16 +37,14 @@ FwSetMsg guarded(const std::function<zv_core::FwResult()>& change) {
 void ZVApp::check_fw() {
     fw_.reset();
     _bg([ops = ops_]() -> Message {
+        // A query that fails in any way still answers, with its reason, so
+        // the row offers the button instead of waiting for ever.
         try {
             return FwMsg{ops->fw_status()};
         } catch (const std::exception& e) {
-            zv_core::FwStatus failed;
-            failed.error = e.what();
-            return FwMsg{failed};
+            return failed_query(e.what());
         } catch (...) {
-            zv_core::FwStatus failed;
-            failed.error = "查詢失敗";
-            return FwMsg{failed};
+            return failed_query("查詢失敗");
         }
     });
     _render_fw();

@@ -253,7 +253,9 @@ TEST_F(Shares, QuitRenewsShare1sPassCodeOnlyWhenLocked) {
         SCOPED_TRACE(locked);
         ui = FakeUi();
         auto& a = start();
-        if (locked) ASSERT_TRUE(a.set_timer(30, std::nullopt, false));
+        if (locked) {
+            ASSERT_TRUE(a.set_timer(30, std::nullopt, false));
+        }
         const std::string in_use = a.cur().token;
         const int port = a.cur().server.port();
         a.quit();
