@@ -59,6 +59,7 @@ void ZVApp::poll() {
 }
 
 void ZVApp::pump() {
+    if (modal_ > 0) return;  // the messages wait in the queue
     try {
         poll();
     } catch (const std::exception&) {
@@ -75,6 +76,7 @@ void ZVApp::sec() {
 }
 
 void ZVApp::tick() {
+    if (modal_ > 0) return;
     try {
         refresh_summary();
     } catch (const std::exception&) {

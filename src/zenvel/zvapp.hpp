@@ -79,7 +79,9 @@ public:
     // Handles every queued message, also those posted meanwhile.
     void poll();
     // The timer bodies: 150 ms, 1 s and 5 s. They never throw, so a failing
-    // step never ends a timer's chain.
+    // step never ends a timer's chain. While a dialog of the controller is
+    // open, the pump and the 5 s timer wait for it to close; deadlines are
+    // still checked, so no address outlives its time.
     void pump();
     void sec();
     void tick();
@@ -196,6 +198,18 @@ private:
     std::vector<zv_core::IpRecord> _scan(const std::string& channel);
     void _set_ip(Share& sh, const std::string& channel, const std::string& address);
     void _build_body();
+    // Runs one of the controller's dialogs. A toolkit keeps its event loop,
+    // and so its timers, running while a dialog is open; messages must not
+    // be handled in the middle of the operation that asked.
+    template <class Dialog>
+    auto _modal(Dialog&& dialog) {
+        struct Open {
+            int& depth;
+            explicit Open(int& d) : depth(++d) {}
+            ~Open() { --depth; }
+        } open{modal_};
+        return dialog();
+    }
 
     Ui& ui_;
     std::shared_ptr<Ops> ops_;
@@ -204,6 +218,7 @@ private:
     bool tray_ = false;
     bool told_tray_ = false;
     bool log_ready_ = false;
+    int modal_ = 0;  // dialogs of the controller open now
     zv_core::Settings s_;
     std::shared_ptr<MessageQueue> q_;
     std::map<std::string, std::vector<zv_core::IpRecord>> ips_by_;

@@ -66,8 +66,8 @@ void ZVApp::open_fw(bool confirm) {
     const int port = cur_->port();
     const bool wan = cur_->wan();
     if (wan && confirm &&
-        !ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
-                                        " 給外網嗎？\n\n開放後，知道網址（含通行碼）的人在任何地方都連得到分享池。傳輸沒有加密，請不要傳機密檔案；用完記得「停止分享」，不再用外網時可以按「關閉外網開放」。"))
+        !_modal([&] { return ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
+                                        " 給外網嗎？\n\n開放後，知道網址（含通行碼）的人在任何地方都連得到分享池。傳輸沒有加密，請不要傳機密檔案；用完記得「停止分享」，不再用外網時可以按「關閉外網開放」。"); }))
         return;
     const std::vector<int> ports = _fw_ports(port, wan);
     fw_busy_ = true;

@@ -28,10 +28,10 @@ bool ZVApp::set_timer(std::optional<int> minutes, std::optional<double> until, b
     const std::string at = fmt_until(*until, now);
     const std::string left = fmt_left(*until - now);
     if (confirm &&
-        !ui_.ask_yes_no("設定自動停止並鎖定",
+        !_modal([&] { return ui_.ask_yes_no("設定自動停止並鎖定",
                         "「" + sh.name() + "」會在 " + at + " 自動停止（" + left +
                             " 後）。\n\n設定後這個分享會鎖定：\n・時間不能改，也不能取消\n・分享池、網址、手機刪除、連線通道、IP "
-                            "都不能改\n・要提早結束只能按「停止分享」\n\n時間到會切斷所有手機、作廢這個網址。\n\n確定嗎？"))
+                            "都不能改\n・要提早結束只能按「停止分享」\n\n時間到會切斷所有手機、作廢這個網址。\n\n確定嗎？"); }))
         return false;
     sh.expire_at = *until;
     _slog(sh, "🔒 設定 " + at + " 自動停止（" + left + " 後），這個分享已鎖定。", "ok");
@@ -47,11 +47,11 @@ void ZVApp::on_timer_btn(const std::string& label) {
         set_timer(minutes);
         return;
     }
-    const auto text = ui_.ask_text("指定時刻", "幾點幾分自動停止？（例如 18:30；今天過了就是明天）");
+    const auto text = _modal([&] { return ui_.ask_text("指定時刻", "幾點幾分自動停止？（例如 18:30；今天過了就是明天）"); });
     if (!text || text->empty()) return;
     const auto until = parse_clock(*text, clock_());
     if (!until) {
-        ui_.warn("看不懂時間", "請用「時:分」的寫法，例如 18:30。");
+        _modal([&] { return ui_.warn("看不懂時間", "請用「時:分」的寫法，例如 18:30。"); });
         return;
     }
     set_timer(std::nullopt, until);

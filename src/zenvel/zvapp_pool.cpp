@@ -27,7 +27,7 @@ void ZVApp::_set_pool(const std::string& chosen) {
     const std::string path = normal_path(chosen);
     if (same_folder(path, cur_->pool)) return;
     if (const std::string why = _bad_pool(path); !why.empty()) {
-        ui_.warn("不能用這個資料夾", why);
+        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return;
     }
     // Stored before the folder is made, so the user's choice is kept even
@@ -45,7 +45,7 @@ void ZVApp::change_pool() {
     const fs::path p = zv_core::utf8_path(cur_->pool);
     std::error_code ec;
     const std::string start = fs::is_directory(p, ec) ? cur_->pool : zv_core::path_utf8(p.parent_path());
-    const std::string chosen = ops_->ask_dir(start);
+    const std::string chosen = _modal([&] { return ops_->ask_dir(start); });
     if (!chosen.empty()) _set_pool(chosen);
 }
 

@@ -31,13 +31,13 @@ Share* ZVApp::share(int sid) {
 Share* ZVApp::new_share(std::optional<std::string> pool) {
     if (shares_.size() >= MAX_SHARES) return nullptr;
     if (!pool) {
-        const std::string chosen = ops_->ask_dir(dialog_start(cur_->pool));
+        const std::string chosen = _modal([&] { return ops_->ask_dir(dialog_start(cur_->pool)); });
         if (chosen.empty()) return nullptr;
         pool = chosen;
     }
     const std::string path = normal_path(*pool);
     if (const std::string why = _bad_pool(path); !why.empty()) {
-        ui_.warn("不能用這個資料夾", why);
+        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return nullptr;
     }
     int sid = 0, port = 0;
@@ -62,7 +62,7 @@ void ZVApp::close_share(Share* sh, bool confirm) {
     if (it == shares_.end()) return;
     const std::string name = sh->name();
     if (confirm && sh->running() &&
-        !ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"))
+        !_modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
         return;
     stop_share(*sh, "", /*rebuild=*/false);
     if (cur_ == sh) cur_ = shares_.front().get();
@@ -155,7 +155,7 @@ void ZVApp::copy_url() {
 
 void ZVApp::new_url(bool confirm) {
     if (_refuse_locked()) return;
-    if (confirm && !ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"))
+    if (confirm && !_modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
         return;
     _new_token(*cur_);
     cur_->devices.clear();

@@ -35,6 +35,7 @@ void FakeUi::log(const std::string& text, const std::string& tag) {
 
 bool FakeUi::ask_yes_no(const std::string& title, const std::string& text) {
     questions.push_back({title, text});
+    if (during_dialog) during_dialog();
     if (yes_no_answers.empty()) return false;
     const bool answer = yes_no_answers.front();
     yes_no_answers.pop_front();
@@ -43,10 +44,12 @@ bool FakeUi::ask_yes_no(const std::string& title, const std::string& text) {
 
 void FakeUi::warn(const std::string& title, const std::string& text) {
     warnings.push_back({title, text});
+    if (during_dialog) during_dialog();
 }
 
 std::optional<std::string> FakeUi::ask_text(const std::string& title, const std::string& prompt) {
     questions.push_back({title, prompt});
+    if (during_dialog) during_dialog();
     if (text_answers.empty()) return std::nullopt;
     auto answer = text_answers.front();
     text_answers.pop_front();

@@ -3,6 +3,7 @@
 // controller shows is recorded, and dialogs answer from a script.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     std::deque<bool> yes_no_answers;  // then No
     std::deque<std::optional<std::string>> text_answers;
     bool tray_available = true;
+    // Runs while a dialog is open, as a toolkit's timers would.
+    std::function<void()> during_dialog;
     bool hidden_ = false;
 
     // Records.
