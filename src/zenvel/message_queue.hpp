@@ -1,0 +1,58 @@
+#pragma once
+// The only way other threads reach the GUI thread: an unbounded FIFO of
+// messages. Server event sinks, background jobs and the icon's callback each
+// hold the queue by shared ownership, so a message posted after the
+// controller stopped listening (or is gone) waits in a queue nobody drains.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "zv_core/firewall/firewall.hpp"
+#include "zv_core/server/server_events.hpp"
+
+namespace zenvel {
+
+// A server event of one share. `serial` tells a share apart from a later one
+// that was given the same number again after the first was closed.
+struct EvMsg {
+    int sid = 0;
+    std::uint64_t serial = 0;
+    std::string kind;
+    zv_core::EventInfo info;
+};
+
+// The answer of a firewall status query.
+struct FwMsg {
+    zv_core::FwStatus status;
+};
+
+// The result of a firewall change.
+struct FwSetMsg {
+    bool ok = false;
+    std::string message;
+};
+
+// A click, a request to show the window, or a menu item of the icon.
+struct TrayMsg {
+    std::string kind;
+    std::optional<int> value;
+};
+
+using Message = std::variant<EvMsg, FwMsg, FwSetMsg, TrayMsg>;
+
+class MessageQueue {
+public:
+    void post(Message message);
+    // The oldest message without waiting; no value when the queue is empty.
+    std::optional<Message> take();
+
+private:
+    std::mutex mutex_;
+    std::deque<Message> messages_;
+};
+
+}  // namespace zenvel

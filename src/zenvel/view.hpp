@@ -1,0 +1,124 @@
+#pragma once
+// What the window and the icon show, as plain records the controller
+// computes. Colours are the palette's names ("TEXT", "TEXT_DIM",
+// "TEXT_FAINT", "WARN", "ERR", "GREEN"), except the icon's background, which
+// is a "#rrggbb" colour of its own.
+
+#include <string>
+#include <vector>
+
+namespace zenvel {
+
+struct TabView {
+    int sid = 0;
+    std::string text;
+    bool primary = false;  // the current share's tab
+
+    bool operator==(const TabView&) const = default;
+};
+
+struct TimerView {
+    std::string text;
+    std::string colour;
+    bool bold = false;
+
+    bool operator==(const TimerView&) const = default;
+};
+
+struct SummaryView {
+    std::string text;
+    std::string colour;
+
+    bool operator==(const SummaryView&) const = default;
+};
+
+// The firewall row and the row about a WAN opening left in place.
+struct FwView {
+    std::string label;
+    std::string colour;
+    std::string button;
+    bool button_enabled = false;
+    bool wan_row = false;  // placed in its holder, else removed from the layout
+    std::string wan_text;
+
+    bool operator==(const FwView&) const = default;
+};
+
+// The QR area shows the image when `png` holds one, else `text`.
+struct QrView {
+    std::string png;  // the PNG file's bytes
+    std::string text;
+
+    bool operator==(const QrView&) const = default;
+};
+
+// No hint (empty text) removes the hint from the layout.
+struct HintView {
+    std::string text;
+    std::string colour;
+
+    bool operator==(const HintView&) const = default;
+};
+
+// The structure of the window for the current share: what exists and what
+// is enabled. Applying it rebuilds the whole content; the activity log keeps
+// its earlier lines, all in the dim colour.
+struct BodyView {
+    std::vector<TabView> tabs;
+    bool new_share_enabled = false;
+    std::string settings_file;  // the footer's text
+    std::string heading;
+    bool close_share_button = false;
+    bool locked = false;
+    // The timer menu and its button exist only while unlocked.
+    std::vector<std::string> timer_choices;
+    std::string timer_choice;
+    bool timer_enabled = false;
+    TimerView timer;
+    std::string channel;
+    bool channel_enabled = false;
+    std::vector<std::string> ip_entries;
+    std::string ip_selected;
+    bool ip_enabled = false;
+    std::string steps;
+    bool new_url_enabled = false;
+    bool pool_buttons_enabled = false;  // change and reset; opening is always allowed
+    bool delete_enabled = false;
+    bool allow_delete = false;
+    bool autostart = false;
+    bool close_to_tray = false;
+    std::string pool_path;
+};
+
+// The live state of the current share, applied without changing the
+// structure.
+struct RefreshView {
+    std::vector<TabView> tabs;  // only shares that have a tab in the current build
+    std::string dot;            // "up" or "down"
+    std::string state;
+    std::string state_colour;
+    std::string run_text;
+    std::string devices;
+    // The timer menu and its button follow the running state, which changes
+    // without a rebuild (a start only refreshes).
+    bool timer_enabled = false;
+    TimerView timer;
+    QrView qr;
+    std::string url;
+    bool copy_enabled = false;
+    HintView hint;
+    FwView fw;
+    std::string pool_path;
+    SummaryView summary;
+};
+
+// The notification-area icon; its text is always drawn in white.
+struct IconView {
+    std::string text;
+    std::string background;
+    std::string tooltip;
+
+    bool operator==(const IconView&) const = default;
+};
+
+}  // namespace zenvel

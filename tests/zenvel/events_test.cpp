@@ -1,0 +1,142 @@
+// What phones do reaches the log, the device list and the balloons only
+// through the queue, on the GUI thread, and only for shares that still exist.
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "http_client.hpp"
+#include "zenvel/labels.hpp"
+
+namespace {
+
+using namespace zv_test;
+using zv_core::EventInfo;
+
+class Events : public AppTest {
+protected:
+    void raise(zenvel::Share& sh, const std::string& kind, EventInfo info) { sh.server.event(kind, std::move(info)); }
+};
+
+TEST(DeviceName, FirstKnownWordOfTheUserAgent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)", "iPhone"},
+        {"Mozilla/5.0 (iPad; CPU OS 16_0 like Mac OS X)", "iPad"},
+        {"Mozilla/5.0 (Linux; Android 14; Pixel 8)", "Android 手機"},
+        {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) Safari", "Mac"},  // an iPad asking for desktop pages
+        {"Mozilla/5.0 (Windows NT 10.0; Win64; x64)", "Windows 電腦"},
+        {"Mozilla/5.0 (X11; Linux x86_64)", "裝置"},
+        {"", "裝置"},
+        {"android iphone", "裝置"},  // the words are case-sensitive
+    };
+    for (const auto& [ua, name] : cases) EXPECT_EQ(zenvel::device_name(ua), name) << ua;
+}
+
+TEST_F(Events, VisitAndUploadAreLoggedAndTheDeviceIsListed) {
+    auto& a = start();
+    auto& sh = a.cur();
+    raise(sh, "visit", {{"ip", "192.168.1.50"}, {"ua", "Mozilla/5.0 (Linux; Android 14)"}});
+    raise(sh, "up", {{"ip", "192.168.1.50"}, {"name", "IMG_0001.jpg"}, {"size", 2048000}, {"renamed", false}});
+    EXPECT_FALSE(ui.logged("連進來了"));  // nothing happens before the queue is drained
+    a.poll();
+    EXPECT_EQ(ui.line_with("連進來了"), (LogLine{"📱 Android 手機 連進來了（192.168.1.50）", "ok"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"⬆ Android 手機 上傳了「IMG_0001.jpg」（2.0 MB）", "ok"}));
+    EXPECT_EQ(ui.view().devices, "這次連過的手機：Android 手機（192.168.1.50）");
+    EXPECT_TRUE(ui.balloons.empty());  // the window is shown
+}
+
+TEST_F(Events, EachKindWritesItsLine) {
+    auto& a = start();
+    auto& sh = a.cur();
+    raise(sh, "visit", {{"ip", "192.168.1.51"}, {"ua", "iPhone"}});
+    const std::pair<std::pair<const char*, EventInfo>, LogLine> cases[] = {
+        {{"up", {{"ip", "192.168.1.51"}, {"name", "a.txt"}, {"size", 10}, {"renamed", true}}},
+         {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", "ok"}},
+        {{"up", {{"ip", "192.168.1.99"}, {"name", "b.txt"}, {"size", 1536}, {"renamed", false}}},
+         {"⬆ 手機 上傳了「b.txt」（1.5 KB）", "ok"}},
+        {{"down", {{"ip", "192.168.1.51"}, {"name", "c.mp4"}, {"size", 3221225472.0}}},
+         {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", "dim"}},
+        {{"del", {{"ip", "192.168.1.51"}, {"name", "d.jpg"}}}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", "warn"}},
+        {{"err", {{"ip", "192.168.1.77"}, {"msg", "通行碼不對"}}}, {"⚠ 通行碼不對（192.168.1.77）", "warn"}},
+        {{"err", {{"ip", "192.168.1.77"}}}, {"⚠ （192.168.1.77）", "warn"}},
+    };
+    for (const auto& [event, line] : cases) {
+        raise(sh, event.first, event.second);
+        a.poll();
+        EXPECT_EQ(ui.lines.back(), line);
+    }
+    const auto count = ui.lines.size();
+    raise(sh, "mystery", {{"ip", "1.2.3.4"}});
+    a.poll();
+    EXPECT_EQ(ui.lines.size(), count);
+}
+
+TEST_F(Events, RepeatedVisitRenamesSilentlyAndOnlyOutsideAddressesCountAsWan) {
+    auto& a = start();
+    auto& sh = a.cur();
+    raise(sh, "visit", {{"ip", "49.216.22.4"}, {"ua", "iPhone"}});
+    raise(sh, "visit", {{"ip", "192.168.1.77"}, {"ua", "iPad"}});
+    raise(sh, "visit", {{"ip", "127.0.0.1"}, {"ua", ""}});
+    a.poll();
+    EXPECT_EQ(sh.wan_seen, "49.216.22.4");
+    const auto count = ui.lines.size();
+    raise(sh, "visit", {{"ip", "192.168.1.77"}, {"ua", "Android"}});
+    a.poll();
+    EXPECT_EQ(ui.lines.size(), count);
+    EXPECT_EQ(ui.view().devices, "這次連過的手機：iPhone（49.216.22.4）、Android 手機（192.168.1.77）、裝置（127.0.0.1）");
+}
+
+TEST_F(Events, UploadBalloonOnlyWhileHidden) {
+    auto& a = start();
+    a.new_share(folder("two"));
+    ui.hidden_ = true;
+    raise(*a.share(2), "up", {{"ip", "192.168.1.5"}, {"name", "p.png"}, {"size", 5}, {"renamed", false}});
+    a.poll();
+    ASSERT_EQ(ui.balloons.size(), 1u);
+    EXPECT_EQ(ui.balloons[0], (Dialog{"手機傳來檔案", "p.png（5 B）\u3000→ 分享 2\n點右下角圖示右鍵可打開分享池資料夾。"}));
+}
+
+TEST_F(Events, LinesCarryTheShareOnlyWhileSeveralExist) {
+    auto& a = start();
+    auto& s1 = a.cur();
+    auto* s2 = a.new_share(folder("two"));
+    raise(*s2, "err", {{"ip", "1.1.1.1"}, {"msg", "x"}});
+    raise(s1, "err", {{"ip", "1.1.1.1"}, {"msg", "y"}});
+    a.poll();
+    EXPECT_EQ(ui.lines[ui.lines.size() - 2].text, "[分享 2] ⚠ x（1.1.1.1）");
+    EXPECT_EQ(ui.lines.back().text, "[分享 1] ⚠ y（1.1.1.1）");
+    a.close_share(s2, false);
+    raise(s1, "err", {{"ip", "1.1.1.1"}, {"msg", "z"}});
+    a.poll();
+    EXPECT_EQ(ui.lines.back().text, "⚠ z（1.1.1.1）");
+}
+
+TEST_F(Events, UploadToAnotherShareLeavesTheShownSummaryAlone) {
+    auto& a = start();
+    auto& s1 = a.cur();
+    a.new_share(folder("two"));
+    write_file(u8(stored.pool) / "new.bin", "12345");
+    a.poll();  // the start-up firewall answer refreshes the window
+    ui.summary.reset();
+    raise(s1, "up", {{"ip", "192.168.1.5"}, {"name", "new.bin"}, {"size", 5}, {"renamed", false}});
+    a.poll();
+    EXPECT_FALSE(ui.summary);
+    raise(*a.share(2), "del", {{"ip", "192.168.1.5"}, {"name", "x"}});
+    a.poll();
+    EXPECT_EQ(ui.summary, (zenvel::SummaryView{"目前 0 個檔案，共 0 B（只算第一層）", "TEXT_DIM"}));
+}
+
+TEST_F(Events, EventsOfAClosedShareAreDroppedEvenWhenItsNumberIsGivenAgain) {
+    auto& a = start();
+    auto* s2 = a.new_share(folder("two"));
+    const int port = s2->server.port();
+    const std::string code = s2->token;
+    EXPECT_EQ(request(port, "GET", "/?k=" + code, {{"User-Agent", "iPhone"}}).status, 302);
+    a.close_share(s2, false);
+    auto* again = a.new_share(folder("again"));
+    ASSERT_EQ(again->sid, 2);
+    const auto count = ui.lines.size();
+    a.poll();
+    EXPECT_EQ(ui.lines.size(), count);
+    EXPECT_TRUE(again->devices.empty());
+}
+
+}  // namespace
