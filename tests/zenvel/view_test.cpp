@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "base64_decode.hpp"
 #include "zv_core/address/share_address.hpp"
 
 namespace {
@@ -48,7 +47,7 @@ TEST_F(View, StateRowDevicesAndQrOfARunningShare) {
     EXPECT_EQ(v.state_colour, "TEXT");
     // A build without the QR library never links its encoder.
     if constexpr (ZV_QR_IMAGE) {
-        EXPECT_EQ(v.qr.png, base64_decode(zv_core::qr_png_b64(v.url, 8).png_b64));
+        EXPECT_EQ(v.qr.png, zv_core::qr_png(v.url, 8).png);
         EXPECT_EQ(v.qr.png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
         EXPECT_EQ(v.qr.text, "");
     } else {

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "base64_decode.hpp"
 #include "temp_dir.hpp"
 #include "zv_core/firewall/process.hpp"
 #include "zv_core/address/share_address.hpp"
@@ -50,33 +49,29 @@ TEST(QrImage, ReadsBackAsExactlyTheUrlAtTheSizeOfItsVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const zv_core::QrImage image = zv_core::qr_png_b64(c.text);
+        const zv_core::QrImage image = zv_core::qr_png(c.text);
         ASSERT_TRUE(image.ok()) << image.error;
-        EXPECT_TRUE(image.png_b64.starts_with("iVBORw0KGgo"));
-        const auto png = base64_decode(image.png_b64);
-        ASSERT_TRUE(png);
-        EXPECT_EQ(png_size(*png), std::make_pair(c.side, c.side));
-        EXPECT_EQ(read_qr(*png), c.text);
+        EXPECT_EQ(image.png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(png_size(image.png), std::make_pair(c.side, c.side));
+        EXPECT_EQ(read_qr(image.png), c.text);
     }
 }
 
 TEST(QrImage, AnyTextKeepsItsBytesAndTheScaleSetsThePixelsPerModule) {
     const std::string text = "http://192.168.1.20:8765/?k=" + std::string(kToken) + "&分享=好";
-    const zv_core::QrImage image = zv_core::qr_png_b64(text, 4);
+    const zv_core::QrImage image = zv_core::qr_png(text, 4);
     ASSERT_TRUE(image.ok()) << image.error;
-    const auto png = base64_decode(image.png_b64);
-    ASSERT_TRUE(png);
-    const auto [width, height] = png_size(*png);
+    const auto [width, height] = png_size(image.png);
     EXPECT_EQ(width, height);
     EXPECT_EQ(width % 4, 0u);
-    EXPECT_EQ(read_qr(*png), text);
+    EXPECT_EQ(read_qr(image.png), text);
 }
 
 TEST(QrImage, TextTooLongForAnyVersionFailsWithAReason) {
-    const zv_core::QrImage image = zv_core::qr_png_b64(std::string(3000, 'a'));
+    const zv_core::QrImage image = zv_core::qr_png(std::string(3000, 'a'));
     EXPECT_FALSE(image.ok());
     EXPECT_FALSE(image.error.empty());
-    EXPECT_TRUE(image.png_b64.empty());
+    EXPECT_TRUE(image.png.empty());
 }
 
 }  // namespace

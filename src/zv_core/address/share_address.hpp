@@ -12,13 +12,13 @@ std::string make_url(std::string_view ip, int port, std::string_view token);
 std::string make_url(std::string_view ip, std::string_view port_digits, std::string_view token);
 
 struct QrImage {
-    std::string png_b64;  // standard base64 of the PNG file; empty on failure
+    std::string png;    // the PNG file's bytes; empty on failure
     std::string error;    // why the code could not be made; empty on success
     bool ok() const { return error.empty(); }
 };
 
 // The QR code of `text` as a black-on-white PNG: `scale` pixels per module
 // and a quiet zone of 3 modules.
-QrImage qr_png_b64(std::string_view text, int scale = 8);
+QrImage qr_png(std::string_view text, int scale = 8);
 
 }  // namespace zv_core

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "zv_core/text/base64.hpp"
 #include "zv_core/address/png_gray.hpp"
 #include "zv_core/address/qr_symbol.hpp"
 
@@ -22,7 +21,7 @@ constexpr unsigned char kWhite = 0xFF;
 
 }  // namespace
 
-QrImage qr_png_b64(std::string_view text, int scale) {
+QrImage qr_png(std::string_view text, int scale) {
     QrImage out;
     const auto symbol = QrSymbol::encode(text, out.error);
     if (!symbol) return out;
@@ -39,7 +38,7 @@ QrImage qr_png_b64(std::string_view text, int scale) {
         }
     }
     const auto png = png_gray(side, side, pixels, out.error);
-    if (png) out.png_b64 = base64_encode(*png);
+    if (png) out.png = std::move(*png);
     return out;
 }
 
