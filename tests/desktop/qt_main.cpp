@@ -1,0 +1,13 @@
+// Widget tests need one application object for the whole program. Without
+// a platform named by the caller they run offscreen, so no display is
+// needed; the screenshot tests name xcb and run under Xvfb.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
