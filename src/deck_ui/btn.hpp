@@ -17,6 +17,8 @@ struct BtnColors {
 };
 
 class Btn : public QWidget {
+    Q_OBJECT
+
 public:
     // Sizes in design pixels; the background defaults to the parent's.
     Btn(QWidget* parent, const QString& text, std::function<void()> command = {},

@@ -10,6 +10,8 @@
 namespace deck_ui {
 
 class Dot : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Dot(QWidget* parent, std::optional<QColor> background = std::nullopt);
 

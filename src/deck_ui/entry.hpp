@@ -7,6 +7,8 @@
 namespace deck_ui {
 
 class Entry : public QLineEdit {
+    Q_OBJECT
+
 public:
     // Width in characters.
     explicit Entry(QWidget* parent, const QString& value = {}, int width = 24);

@@ -10,6 +10,8 @@ class QPlainTextEdit;
 namespace deck_ui {
 
 class LogBox : public QFrame {
+    Q_OBJECT
+
 public:
     explicit LogBox(QWidget* parent, int height = 14);
 

@@ -61,7 +61,7 @@ int px(double n) {
 }
 
 QFont f(int size, bool bold) {
-    return font({"Microsoft JhengHei UI", "Noto Sans CJK TC", "Noto Color Emoji"}, size, bold);
+    return font({"Microsoft JhengHei UI", "Noto Sans CJK TC", "Noto Color Emoji", "DejaVu Sans"}, size, bold);
 }
 
 QFont mono(int size) {

@@ -33,7 +33,7 @@ int round_even(double value);
 int px(double n);
 
 // The interface font: the Windows family first, then the Linux stand-ins
-// for Chinese and for emoji.
+// for Chinese, for emoji, and for the symbols neither of them has (✕).
 QFont f(int size = 11, bool bold = false);
 // The log's font.
 QFont mono(int size = 9);

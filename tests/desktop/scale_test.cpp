@@ -68,7 +68,7 @@ TEST_F(Scale, FontFamiliesPutTheWindowsFontFirstThenTheStandIns) {
     EXPECT_FALSE(f().bold());
     EXPECT_EQ(f().pointSize(), 11);
     EXPECT_EQ(mono().pointSize(), 9);
-    EXPECT_EQ(ui.families(), (QStringList{"Microsoft JhengHei UI", "Noto Sans CJK TC", "Noto Color Emoji"}));
+    EXPECT_EQ(ui.families(), (QStringList{"Microsoft JhengHei UI", "Noto Sans CJK TC", "Noto Color Emoji", "DejaVu Sans"}));
     EXPECT_EQ(mono().families().front(), "Consolas");
     EXPECT_TRUE(mono().families().contains("Noto Color Emoji"));
 }

@@ -73,11 +73,11 @@ QWidget* footer(QWidget* parent, const zenvel::BodyView& b, const Actions& act) 
 
 }  // namespace
 
-Controls _build_body(QWidget* window, const zenvel::BodyView& b, const Actions& act, const QString& old_log) {
+Controls _build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log) {
     Controls c;
-    c.body = frame(window, deck_ui::BG);
+    c.body = frame(page, deck_ui::BG);
     c.body->setObjectName("body");
-    window->layout()->addWidget(c.body);
+    page->layout()->addWidget(c.body);
     auto* layout = new QVBoxLayout(c.body);
     layout->setContentsMargins(px(18), px(14), px(18), px(14));
     layout->setSpacing(0);

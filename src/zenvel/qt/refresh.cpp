@@ -17,11 +17,24 @@ namespace zenvel_qt {
 
 using deck_ui::px;
 
+namespace {
+
+// The controller's QR image: 8 pixels per module, 3 modules of quiet zone.
+constexpr int kModulePx = 8;
+constexpr int kQuietModules = 3;
+
+}  // namespace
+
 std::optional<QImage> qr_image(const std::string& png) {
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"))
         return std::nullopt;
-    const int factor = std::max(1, deck_ui::round_even(double(image.width()) / px(zenvel::QR_PX)));
+    int factor = std::max(1, deck_ui::round_even(double(image.width()) / px(zenvel::QR_PX)));
+    // The area cuts off what does not fit. On a small screen the zoom is
+    // lowered and that would cut into the code itself, so the factor grows
+    // until at least one module of the quiet zone is left on every side.
+    const int area = px(zenvel::QR_PX + 20);
+    while ((image.width() - 2 * (kQuietModules - 1) * kModulePx) / factor > area) ++factor;
     if (factor == 1) return image;
     image = image.convertToFormat(QImage::Format_RGB32);
     QImage shrunk((image.width() + factor - 1) / factor, (image.height() + factor - 1) / factor,

@@ -18,7 +18,8 @@ void apply_fw(Controls& c, const zenvel::FwView& fw);
 
 // The QR image from its PNG, shrunk by an integer factor (every factor-th
 // pixel kept, no smoothing) when it is at least half as large again as the
-// QR side; no value when the PNG cannot be read.
+// QR side, or when the QR area could not show the code whole; no value
+// when the PNG cannot be read.
 std::optional<QImage> qr_image(const std::string& png);
 
 }  // namespace zenvel_qt

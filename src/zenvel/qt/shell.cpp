@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 
 #include "deck_ui/center_window.hpp"
@@ -62,9 +63,24 @@ Shell::Shell() {
     size_window(window_);
     auto* layout = new QVBoxLayout(&window_);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Like the window's own minimum size, the content may be squeezed on a
-    // small screen rather than push the window past it.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // A window smaller than its content (a large zoom on a small screen)
+    // scrolls it, rather than pushing the window past the screen or laying
+    // controls over each other.
+    auto* scroll = new QScrollArea(&window_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QString("QScrollArea { background: %1; border: none; }"
+                                  "QScrollBar { background: %2; border: none; }"
+                                  "QScrollBar::handle { background: %3; }"
+                                  "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                                  "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(deck_ui::BG, deck_ui::TROUGH, deck_ui::CARD_HI));
+    page_ = new QWidget;
+    page_->setObjectName("page");
+    auto* page_layout = new QVBoxLayout(page_);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(page_);
+    layout->addWidget(scroll);
     window_.on_close = [this] { app()._on_close(); };
     pump_.setInterval(150);
     sec_.setInterval(1000);
@@ -100,13 +116,17 @@ void Shell::build(const zenvel::BodyView& body) {
         // The press that asked for the rebuild may still be running inside
         // one of the old controls: they go away once it has returned.
         QWidget* gone = c_.body;
-        window_.layout()->removeWidget(gone);
+        page_->layout()->removeWidget(gone);
         gone->hide();
         gone->setParent(nullptr);
         gone->deleteLater();
     }
     Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { _zoom(delta); }};
-    c_ = _build_body(&window_, body, act, old_log);
+    c_ = _build_body(page_, body, act, old_log);
+    // Wrapped labels make the scroll area size the content by its height
+    // for the width, which would squeeze the fixed QR area; the content's
+    // own minimum holds instead.
+    c_.body->setMinimumHeight(c_.body->layout()->minimumSize().height());
     apply_timer(c_, body.timer);
 }
 

@@ -16,6 +16,8 @@ namespace zenvel_qt {
 
 // The top-level window; its close button goes to the controller.
 class MainWindow : public QWidget {
+    Q_OBJECT
+
 public:
     std::function<void()> on_close;
 
@@ -64,6 +66,7 @@ private:
     zenvel::ZVApp& app();
 
     MainWindow window_;
+    QWidget* page_;  // inside the window's scroll area; holds the body
     QTimer pump_, sec_, tick_;
     Controls c_;
     // Last, so it goes first: its shares stop while the window still exists.

@@ -50,8 +50,7 @@ QLabel* label(QWidget* parent, const QString& text, const char* colour, const QF
 // own beyond the narrowest wrap.
 void _autowrap(QLabel* label) {
     label->setWordWrap(true);
-    label->setMinimumWidth(px(60));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 }
 
 namespace {

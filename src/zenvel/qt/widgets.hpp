@@ -31,6 +31,8 @@ void _autowrap(QLabel* label);
 // A label that wraps anywhere when a word is longer than the line (an
 // address has no spaces), up to a width of its own.
 class WrapLabel : public QLabel {
+    Q_OBJECT
+
 public:
     WrapLabel(QWidget* parent, int max_width);
 
