@@ -3,7 +3,9 @@
 // hint, zoom rebuilds, the log across rebuilds, the check boxes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "window_fixture.hpp"
+#include "zenvel/qr_view.hpp"
+#include "zenvel/qt/refresh.hpp"
 #include "zenvel/qt/widgets.hpp"
 
 namespace {
@@ -253,11 +257,56 @@ TEST_F(Window, CloseButtonQuitsWithoutANotificationArea) {
     EXPECT_FALSE(a.cur().running());
 }
 
+TEST_F(Window, ExitButtonEndsTheMainLoop) {
+    auto& a = start();
+    QTimer::singleShot(0, [this] { press(find("btn_exit")); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(shell->window().isVisible());
+    EXPECT_FALSE(a.cur().running());
+}
+
 TEST_F(Window, WindowTitleAndMinimumSize) {
     start();
     EXPECT_TRUE(shell->window().windowTitle().startsWith("Osterlin-Zenvel\u3000更新:"));
     EXPECT_EQ(shell->window().minimumSize(), QSize(760, 660));
     EXPECT_EQ(shell->window().size(), QSize(860, 880));
+}
+
+TEST_F(Window, QrImageShrinksByWholeFactorsWithoutSmoothing) {
+    struct Case {
+        std::string url;
+        double zoom;
+        int side, factor;  // the PNG's side and the expected factor
+    };
+    const std::string pass = "/?k=First-Pass-Code1";
+    const std::vector<Case> cases{
+        // Short addresses stay at 8 pixels per module, the quiet zone cut a
+        // little by the area.
+        {"http://192.168.1.20:8765" + pass, 1.0, 312, 1},
+        // Larger than the area by more than its quiet zone: the code
+        // itself would be cut.
+        {"http://192.168.1.20:8765" + pass + std::string(60, 'x'), 1.0, 376, 2},
+        // Half as large again as the QR side: every second pixel.
+        {"http://192.168.1.20:8765" + pass + std::string(90, 'x'), 1.0, 440, 2},
+        {"http://192.168.1.20:8765" + pass + std::string(420, 'x'), 1.0, 728, 3},
+        // The lowered zoom of a small screen would cut into the code.
+        {"http://192.168.1.20:8765" + pass, 0.8, 312, 2},
+    };
+    for (const Case& c : cases) {
+        deck_ui::set_zoom(c.zoom);
+        const std::string png = zenvel::qr_view(c.url).png;
+        if (png.empty()) GTEST_SKIP() << "built without the QR image";
+        QImage full;
+        ASSERT_TRUE(full.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size())));
+        ASSERT_EQ(full.width(), c.side) << c.url;
+        const auto shown = zenvel_qt::qr_image(png);
+        ASSERT_TRUE(shown) << c.url;
+        EXPECT_EQ(shown->width(), (c.side + c.factor - 1) / c.factor) << c.url;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                ASSERT_EQ(QColor(shown->pixel(x, y)), QColor(full.pixel(x * c.factor, y * c.factor))) << c.url;
+    }
+    EXPECT_FALSE(zenvel_qt::qr_image("not a png"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyleFactory>
+#include <QThread>
 
 #include "deck_ui/center_window.hpp"
 #include "deck_ui/log_box.hpp"
@@ -214,7 +215,9 @@ void Shell::stop_timers() {
 
 void Shell::end_loop() {
     window_.hide();
-    QCoreApplication::exit(0);
+    // Asked to end a loop that does not run, the toolkit would end the next
+    // one at once instead.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace zenvel_qt
