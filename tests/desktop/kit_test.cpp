@@ -14,6 +14,7 @@
 #include "deck_ui/btn.hpp"
 #include "deck_ui/center_window.hpp"
 #include "deck_ui/dot.hpp"
+#include "deck_ui/entry.hpp"
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/round_rect.hpp"
@@ -192,6 +193,17 @@ TEST_F(Kit, LogScrollsToTheEnd) {
     QScrollBar* bar = log.txt->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(Kit, EntryTrimsWhatItReturnsAndReplacesItsText) {
+    QWidget parent;
+    deck_ui::Entry e(&parent, "  18:30 ");
+    EXPECT_EQ(e.text_value(), "18:30");
+    e.set_text("x");
+    EXPECT_EQ(e.text_value(), "x");
+    deck_ui::Entry narrow(&parent, {}, 4);
+    EXPECT_LT(narrow.width(), e.width());
+    EXPECT_EQ(deck_ui::Entry(&parent).text_value(), "");
 }
 
 TEST_F(Kit, PaletteNamesAndTags) {
