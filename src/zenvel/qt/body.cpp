@@ -89,7 +89,8 @@ Controls _build_body(QWidget* page, const zenvel::BodyView& b, const Actions& ac
     auto* subtitle = label(c.body, "手機掃 QR Code，就能把檔案傳到這台電腦，或從電腦下載到手機（不用裝 App、不用傳輸線）",
                            deck_ui::TEXT_DIM, f(10));
     subtitle->setObjectName("lbl_subtitle");
-    _autowrap(subtitle);
+    // One line, cut at the window's edge rather than holding it wider.
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(subtitle);
     gap(layout, 10);
     layout->addWidget(tab_row(c.body, b, act, c));

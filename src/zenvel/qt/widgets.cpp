@@ -50,7 +50,7 @@ QLabel* label(QWidget* parent, const QString& text, const char* colour, const QF
 // own, and takes the height its lines need at that width.
 void _autowrap(QLabel* label) {
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 namespace {
