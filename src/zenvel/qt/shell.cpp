@@ -125,9 +125,9 @@ void Shell::build(const zenvel::BodyView& body) {
     Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { _zoom(delta); }};
     c_ = _build_body(page_, body, act, old_log);
     // Wrapped labels make the scroll area size the content by its height
-    // for the width, which would squeeze the fixed QR area; the content's
-    // own minimum holds instead.
-    c_.body->setMinimumHeight(c_.body->layout()->minimumSize().height());
+    // for the width, which would squeeze the fixed QR area and the buttons;
+    // the content's own minimum size holds instead.
+    c_.body->setMinimumSize(c_.body->layout()->minimumSize());
     apply_timer(c_, body.timer);
 }
 
