@@ -71,10 +71,14 @@ fuzz: deps
 	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/; \
 	done
 
-# Until the desktop program exists, this serves the default pool folder with
-# a fresh pass code on 127.0.0.1 and prints the key URL to open.
+# Opens the desktop program. Without a display (or in a build without the
+# window) it says so in one line and serves the default pool folder headless
+# on 127.0.0.1 with a fresh pass code, printing the key URL to open.
+ZENVEL_EXE = $(BUILD_DIR)/src/zenvel/qt/zenvel
 run: deps build
-	$(BUILD_DIR)/tools/serve_pool
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(ZENVEL_EXE) ]; then exec $(ZENVEL_EXE); fi; \
+	echo "No display here: serving the default pool headless instead (type quit to stop)."; \
+	exec $(BUILD_DIR)/tools/serve_pool
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz $(WIN_BUILD_DIR)

@@ -160,6 +160,9 @@ public:
     // A check box changed by the user: "allow_delete", "autostart" or
     // "close_to_tray".
     void _toggle(const std::string& key, bool value);
+    // The window's zoom buttons changed the zoom: kept for the next run,
+    // and every control is built again at the new size.
+    void zoomed(double zoom);
 
     // The records the views apply.
     BodyView body_view() const;

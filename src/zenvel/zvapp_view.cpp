@@ -168,4 +168,10 @@ void ZVApp::_toggle(const std::string& key, bool value) {
     }
 }
 
+void ZVApp::zoomed(double zoom) {
+    s_.zoom = zoom;
+    _save();
+    _rebuild();
+}
+
 }  // namespace zenvel

@@ -1,0 +1,32 @@
+#pragma once
+// The activity log: a read-only text box with coloured tags and a slim
+// scrollbar. Lines are never trimmed and carry no time stamp.
+
+#include <QFrame>
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace deck_ui {
+
+class LogBox : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit LogBox(QWidget* parent, int height = 14);
+
+    // Adds msg as one line (a line break is added unless it ends with one)
+    // in the tag's colour ("ok", "err", "warn", "dim", "cmd"; TEXT without),
+    // then scrolls to the end.
+    void write(const QString& msg, const QString& tag = {});
+    void clear();
+    // All text, without the final line break.
+    QString text() const;
+
+    QPlainTextEdit* const txt;
+};
+
+// The colour of a log tag.
+QColor tag_colour(const QString& tag);
+
+}  // namespace deck_ui

@@ -1,0 +1,58 @@
+#pragma once
+// The controls of the current build that the refresh and the controller's
+// partial updates reach, by their roles. Replaced at every build.
+
+#include <QString>
+#include <map>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace deck_ui {
+class Btn;
+class Dot;
+class LogBox;
+}  // namespace deck_ui
+
+namespace zenvel_qt {
+
+class WrapLabel;
+
+struct Controls {
+    QWidget* body = nullptr;
+    std::map<int, deck_ui::Btn*> tab_btns;
+    deck_ui::Btn* btn_new = nullptr;
+    deck_ui::LogBox* log = nullptr;
+    QWidget* qr_box = nullptr;
+    QLabel* lbl_qr = nullptr;
+    WrapLabel* lbl_url = nullptr;
+    deck_ui::Btn* btn_copy = nullptr;
+    deck_ui::Btn* btn_newurl = nullptr;
+    deck_ui::Dot* dot = nullptr;
+    QLabel* lbl_state = nullptr;
+    deck_ui::Btn* btn_run = nullptr;
+    QLabel* lbl_dev = nullptr;
+    QLabel* lbl_timer = nullptr;
+    deck_ui::Btn* btn_timer = nullptr;  // absent while the share is locked
+    QComboBox* var_dur = nullptr;       // absent while the share is locked
+    QButtonGroup* var_ch = nullptr;
+    QComboBox* var_ip = nullptr;
+    QWidget* iphint_box = nullptr;
+    QLabel* lbl_iphint = nullptr;
+    deck_ui::Btn* btn_fw = nullptr;
+    QLabel* lbl_fw = nullptr;
+    QWidget* wanrow_box = nullptr;
+    QWidget* wanrow = nullptr;
+    QLabel* lbl_wanrule = nullptr;
+    QLabel* lbl_pool = nullptr;
+    QLabel* lbl_sum = nullptr;
+    deck_ui::Btn* btn_chpool = nullptr;
+    deck_ui::Btn* btn_rspool = nullptr;
+    std::map<std::string, QCheckBox*> vars;
+};
+
+}  // namespace zenvel_qt

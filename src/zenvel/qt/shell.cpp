@@ -1,0 +1,223 @@
+#include "zenvel/qt/shell.hpp"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyleFactory>
+#include <QThread>
+
+#include "deck_ui/center_window.hpp"
+#include "deck_ui/log_box.hpp"
+#include "deck_ui/palette.hpp"
+#include "deck_ui/scale.hpp"
+#include "zenvel/app_title.hpp"
+#include "zenvel/qt/dialogs.hpp"
+#include "zenvel/qt/refresh.hpp"
+#include "zenvel/qt/widgets.hpp"
+#include "zv_core/settings/settings.hpp"
+
+namespace zenvel_qt {
+
+using deck_ui::px;
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The controller decides: quit, or go on in the notification area.
+    event->ignore();
+    if (on_close) on_close();
+}
+
+namespace {
+
+constexpr int kWantW = 860, kWantH = 880;
+
+// The size of the window on this screen. A screen too low for the window
+// gets a smaller zoom for this run only; the stored zoom stays.
+void size_window(QWidget& root) {
+    const QScreen* screen = root.screen();
+    const int avail = (screen ? screen->geometry().height() : kWantH + 120) - 120;
+    if (px(kWantH) > avail) deck_ui::set_zoom(deck_ui::USER_ZOOM * avail / px(kWantH));
+    deck_ui::center_window(&root, kWantW, kWantH);
+    root.setMinimumSize(px(760), std::min(px(660), avail));
+}
+
+}  // namespace
+
+Shell::Shell() {
+    // A style that draws check boxes, radio buttons and menus from the
+    // palette, so they look the same on every system.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // Zoom first: scaling and every size taken later depend on it.
+    deck_ui::set_zoom(zv_core::load_settings().zoom);
+    deck_ui::init_scaling(&window_);
+    window_.setWindowTitle(qs(zenvel::app_title()));
+    // The window icon is the executable's own icon resource where the
+    // system has one; nothing to do, and nothing to fail, here.
+    window_.setAutoFillBackground(true);
+    QPalette p = window_.palette();
+    p.setColor(QPalette::Window, QColor(deck_ui::BG));
+    p.setColor(QPalette::WindowText, QColor(deck_ui::TEXT));
+    window_.setPalette(p);
+    size_window(window_);
+    auto* layout = new QVBoxLayout(&window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A window smaller than its content (a large zoom on a small screen)
+    // scrolls it, rather than pushing the window past the screen or laying
+    // controls over each other.
+    auto* scroll = new QScrollArea(&window_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QString("QScrollArea { background: %1; border: none; }"
+                                  "QScrollBar { background: %2; border: none; }"
+                                  "QScrollBar::handle { background: %3; }"
+                                  "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                                  "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(deck_ui::BG, deck_ui::TROUGH, deck_ui::CARD_HI));
+    page_ = new QWidget;
+    page_->setObjectName("page");
+    auto* page_layout = new QVBoxLayout(page_);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(page_);
+    layout->addWidget(scroll);
+    window_.on_close = [this] { app()._on_close(); };
+    pump_.setInterval(150);
+    sec_.setInterval(1000);
+    tick_.setInterval(5000);
+    QObject::connect(&pump_, &QTimer::timeout, &window_, [this] { app().pump(); });
+    QObject::connect(&sec_, &QTimer::timeout, &window_, [this] { app().sec(); });
+    QObject::connect(&tick_, &QTimer::timeout, &window_, [this] { app().tick(); });
+}
+
+Shell::~Shell() {
+    app_.reset();
+}
+
+zenvel::ZVApp& Shell::start(std::shared_ptr<zenvel::Ops> ops, zenvel::AppOptions options) {
+    app_ = std::make_unique<zenvel::ZVApp>(*this, std::move(ops), std::move(options));
+    window_.show();
+    return *app_;
+}
+
+zenvel::ZVApp& Shell::app() {
+    return *app_;
+}
+
+void Shell::_zoom(double delta) {
+    if (!deck_ui::bump_zoom(delta)) return;
+    app().zoomed(deck_ui::USER_ZOOM);
+}
+
+void Shell::build(const zenvel::BodyView& body) {
+    QString old_log;
+    if (c_.body) {
+        old_log = c_.log->text();
+        // The press that asked for the rebuild may still be running inside
+        // one of the old controls: they go away once it has returned.
+        QWidget* gone = c_.body;
+        page_->layout()->removeWidget(gone);
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { _zoom(delta); }};
+    c_ = _build_body(page_, body, act, old_log);
+    // Wrapped labels make the scroll area size the content by its height
+    // for the width, which would squeeze the fixed QR area and the buttons;
+    // the content's own minimum size holds instead.
+    c_.body->setMinimumSize(c_.body->layout()->minimumSize());
+    apply_timer(c_, body.timer);
+}
+
+void Shell::refresh(const zenvel::RefreshView& view) {
+    apply_refresh(c_, view);
+}
+
+void Shell::show_timer(const zenvel::TimerView& timer) {
+    apply_timer(c_, timer);
+}
+
+void Shell::show_summary(const zenvel::SummaryView& summary) {
+    apply_summary(c_, summary);
+}
+
+void Shell::show_fw(const zenvel::FwView& fw) {
+    apply_fw(c_, fw);
+}
+
+void Shell::set_check(const std::string& key, bool value) {
+    if (auto it = c_.vars.find(key); it != c_.vars.end()) it->second->setChecked(value);
+}
+
+void Shell::log(const std::string& text, const std::string& tag) {
+    c_.log->write(qs(text), qs(tag));
+}
+
+bool Shell::ask_yes_no(const std::string& title, const std::string& text) {
+    return yes_no_box(&window_, qs(title), qs(text));
+}
+
+void Shell::warn(const std::string& title, const std::string& text) {
+    warning_box(&window_, qs(title), qs(text));
+}
+
+std::optional<std::string> Shell::ask_text(const std::string& title, const std::string& prompt) {
+    const auto text = line_box(&window_, qs(title), qs(prompt));
+    if (!text) return std::nullopt;
+    return text->toStdString();
+}
+
+void Shell::set_clipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(qs(text));
+}
+
+bool Shell::hidden() {
+    return !window_.isVisible();
+}
+
+void Shell::show() {
+    if (window_.isMinimized()) window_.showNormal();
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
+void Shell::withdraw() {
+    window_.hide();
+}
+
+// The notification-area icon is a module of its own; until it is part of
+// the program there is none, which the controller handles as a system
+// without a notification area.
+bool Shell::start_tray(zenvel::TrayFn) {
+    return false;
+}
+
+void Shell::set_icon(const zenvel::IconView&) {}
+
+void Shell::balloon(const std::string&, const std::string&) {}
+
+void Shell::stop_tray() {}
+
+void Shell::start_timers() {
+    pump_.start();
+    sec_.start();
+    tick_.start();
+}
+
+void Shell::stop_timers() {
+    pump_.stop();
+    sec_.stop();
+    tick_.stop();
+}
+
+void Shell::end_loop() {
+    window_.hide();
+    // Asked to end a loop that does not run, the toolkit would end the next
+    // one at once instead.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+}  // namespace zenvel_qt

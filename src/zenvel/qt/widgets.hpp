@@ -1,0 +1,59 @@
+#pragma once
+// Plain toolkit controls in the window's look: frames, labels, option
+// menus, radio buttons and check boxes styled from the palette.
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <string_view>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace zenvel_qt {
+
+QString qs(std::string_view utf8);
+
+// A frame filled with a palette colour.
+QWidget* frame(QWidget* parent, const char* background);
+
+// A label left-aligned in a palette colour.
+QLabel* label(QWidget* parent, const QString& text, const char* colour, const QFont& font);
+// Sets a label's text colour.
+void paint_text(QWidget* label, const QColor& colour);
+
+// Long labels follow the width they are given: wrapped at the label's
+// actual width, however the window or the zoom changes it.
+void _autowrap(QLabel* label);
+
+// A label that wraps anywhere when a word is longer than the line (an
+// address has no spaces), up to a width of its own.
+class WrapLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    WrapLabel(QWidget* parent, int max_width);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int max_width_;
+};
+
+// Option menu `chars` characters wide, bold, with its drop-down list.
+QComboBox* option_menu(QWidget* parent, int chars);
+QRadioButton* radio(QWidget* parent, const QString& text);
+QCheckBox* check_box(QWidget* parent, const QString& text);
+
+// Adds a fixed gap of design pixels to a box layout.
+void gap(QBoxLayout* layout, int design_px);
+
+}  // namespace zenvel_qt

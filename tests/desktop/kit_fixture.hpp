@@ -1,0 +1,21 @@
+#pragma once
+// The kit's process-wide scale back at 1.0 before and after each test.
+
+#include <gtest/gtest.h>
+
+#include "deck_ui/scale.hpp"
+
+namespace zv_test {
+
+class KitTest : public ::testing::Test {
+protected:
+    KitTest() { reset(); }
+    ~KitTest() override { reset(); }
+
+    static void reset() {
+        deck_ui::_BASE_SCALE = 1.0;
+        deck_ui::set_zoom(1.0);
+    }
+};
+
+}  // namespace zv_test

@@ -1,0 +1,76 @@
+// Zoom limits and steps, pixel rounding and font sizes of the kit.
+#include <gtest/gtest.h>
+
+#include "deck_ui/scale.hpp"
+#include "kit_fixture.hpp"
+
+namespace {
+
+using namespace deck_ui;
+using zv_test::KitTest;
+
+class Scale : public KitTest {};
+
+TEST_F(Scale, ZoomStepsStopAtTheLimits) {
+    struct Case {
+        double delta;
+        std::vector<double> steps;
+    };
+    for (const Case& c : {Case{+ZOOM_STEP, {1.1, 1.2, 1.3, 1.4, 1.5, 1.6}}, Case{-ZOOM_STEP, {0.9, 0.8}}}) {
+        reset();
+        for (double expected : c.steps) {
+            ASSERT_TRUE(bump_zoom(c.delta));
+            EXPECT_DOUBLE_EQ(USER_ZOOM, expected);
+            EXPECT_DOUBLE_EQ(SCALE, expected);
+        }
+        const double last = USER_ZOOM;
+        EXPECT_FALSE(bump_zoom(c.delta));
+        EXPECT_DOUBLE_EQ(USER_ZOOM, last);
+    }
+}
+
+TEST_F(Scale, SetZoomLimitsAndRounds) {
+    struct Case {
+        double value, zoom;
+    };
+    for (const Case& c : {Case{0, 1.0}, Case{3, 1.6}, Case{0.5, 0.8}, Case{1.234, 1.23}, Case{1.1, 1.1}}) {
+        set_zoom(c.value);
+        EXPECT_DOUBLE_EQ(USER_ZOOM, c.zoom) << c.value;
+    }
+}
+
+TEST_F(Scale, PixelsRoundHalvesToEven) {
+    _BASE_SCALE = 1.5;
+    set_zoom(1.0);
+    EXPECT_DOUBLE_EQ(SCALE, 1.5);
+    struct Case {
+        int n, pixels;
+    };
+    for (const Case& c : {Case{9, 14}, Case{3, 4}, Case{12, 18}, Case{1, 2}, Case{0, 0}})
+        EXPECT_EQ(px(c.n), c.pixels) << c.n;
+}
+
+TEST_F(Scale, FontSizesFollowTheZoomWithAFloorOfSeven) {
+    struct Case {
+        double zoom;
+        int size, points;
+    };
+    for (const Case& c : {Case{0.8, 8, 7}, Case{0.8, 10, 8}, Case{1.5, 9, 14}, Case{1.5, 11, 16}, Case{1.0, 17, 17}}) {
+        set_zoom(c.zoom);
+        EXPECT_EQ(f(c.size).pointSize(), c.points) << c.zoom << " " << c.size;
+        EXPECT_EQ(mono(c.size).pointSize(), c.points) << c.zoom << " " << c.size;
+    }
+}
+
+TEST_F(Scale, FontFamiliesPutTheWindowsFontFirstThenTheStandIns) {
+    const QFont ui = f(11, true);
+    EXPECT_TRUE(ui.bold());
+    EXPECT_FALSE(f().bold());
+    EXPECT_EQ(f().pointSize(), 11);
+    EXPECT_EQ(mono().pointSize(), 9);
+    EXPECT_EQ(ui.families(), (QStringList{"Microsoft JhengHei UI", "Noto Sans CJK TC", "Noto Color Emoji", "DejaVu Sans"}));
+    EXPECT_EQ(mono().families().front(), "Consolas");
+    EXPECT_TRUE(mono().families().contains("Noto Color Emoji"));
+}
+
+}  // namespace

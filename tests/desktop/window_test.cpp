@@ -1,0 +1,312 @@
+// The window applied from the controller's records, found by role names:
+// tabs and heading, the locked and stopped controls, the steps text and the
+// hint, zoom rebuilds, the log across rebuilds, the check boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QPlainTextEdit>
+#include <filesystem>
+
+#include "deck_ui/btn.hpp"
+#include "deck_ui/dot.hpp"
+#include "deck_ui/log_box.hpp"
+#include "deck_ui/palette.hpp"
+#include "window_fixture.hpp"
+#include "zenvel/qr_view.hpp"
+#include "zenvel/qt/refresh.hpp"
+#include "zenvel/qt/widgets.hpp"
+
+namespace {
+
+using namespace zv_test;
+using deck_ui::Btn;
+using zenvel_qt::qs;
+
+class Window : public WindowTest {
+protected:
+    QString heading() { return find<QWidget>("lbl_heading")->findChild<QLabel*>()->text(); }
+    std::vector<int> tab_map() {
+        std::vector<int> sids;
+        for (const auto& [sid, btn] : c().tab_btns) sids.push_back(sid);
+        return sids;
+    }
+    static QColor text_colour(QWidget* w) { return w->palette().color(QPalette::WindowText); }
+};
+
+TEST_F(Window, OneShareThenTwoThenOneAgain) {
+    auto& a = start();
+    ASSERT_NE(find<Btn>("tab_1"), nullptr);
+    EXPECT_EQ(find<Btn>("tab_1")->text(), "分享 1");
+    EXPECT_EQ(find<Btn>("tab_1")->kind(), "primary");
+    EXPECT_EQ(heading(), "分享狀態");
+    EXPECT_EQ(find("btn_close_share"), nullptr);
+    EXPECT_EQ(tab_map(), (std::vector<int>{1}));
+
+    ops->dir_answers = {folder("two")};
+    press(find("btn_new"));
+    ASSERT_EQ(a.shares().size(), 2u);
+    EXPECT_EQ(find<Btn>("tab_1")->kind(), "ghost");
+    EXPECT_EQ(find<Btn>("tab_2")->kind(), "primary");
+    EXPECT_EQ(find<Btn>("tab_2")->text(), "分享 2");
+    EXPECT_EQ(heading(), "「分享 2」的狀態");
+    EXPECT_NE(find("btn_close_share"), nullptr);
+    EXPECT_EQ(tab_map(), (std::vector<int>{1, 2}));
+
+    // Share 2 has never been stopped, so closing it asks nothing.
+    a.stop_share(a.cur());
+    press(find("btn_close_share"));
+    EXPECT_EQ(tab_map(), (std::vector<int>{1}));
+    EXPECT_EQ(find("tab_2"), nullptr);
+    EXPECT_EQ(find("btn_close_share"), nullptr);
+    EXPECT_EQ(heading(), "分享狀態");
+}
+
+TEST_F(Window, NewShareButtonOffAtFiveShares) {
+    auto& a = start();
+    for (int i = 2; i <= 5; ++i) {
+        EXPECT_TRUE(find<Btn>("btn_new")->enabled()) << i;
+        a.new_share(folder("pool" + std::to_string(i)));
+    }
+    EXPECT_FALSE(find<Btn>("btn_new")->enabled());
+    EXPECT_NE(find("tab_5"), nullptr);
+}
+
+TEST_F(Window, LockedShareDisablesItsControlsButNotTheGlobalOptions) {
+    auto& a = start();
+    ASSERT_TRUE(a.set_timer(60, std::nullopt, /*confirm=*/false));
+    EXPECT_EQ(find<Btn>("tab_1")->text(), "分享 1 🔒");
+    EXPECT_EQ(find("var_dur"), nullptr);
+    EXPECT_EQ(find("btn_timer"), nullptr);
+    auto* timer = find<QLabel>("lbl_timer");
+    EXPECT_EQ(text_colour(timer), QColor(deck_ui::WARN));
+    EXPECT_TRUE(timer->font().bold());
+    EXPECT_TRUE(timer->text().startsWith("🔒 已鎖定："));
+
+    struct Role {
+        const char* name;
+        bool enabled;
+    };
+    const std::vector<Role> locked{{"var_ch_lan", false},   {"var_ch_ppp", false},   {"var_ip", false},
+                                   {"var_allow_delete", false}, {"var_autostart", true}, {"var_close_to_tray", true}};
+    for (const Role& r : locked) EXPECT_EQ(find(r.name)->isEnabled(), r.enabled) << r.name;
+    for (const char* name : {"btn_newurl", "btn_chpool", "btn_rspool"})
+        EXPECT_FALSE(find<Btn>(name)->enabled()) << name;
+
+    // The delete option is refused while locked, and the box shows the
+    // value still in effect.
+    find<QCheckBox>("var_allow_delete")->setChecked(true);
+    a._toggle("allow_delete", true);
+    EXPECT_FALSE(find<QCheckBox>("var_allow_delete")->isChecked());
+    EXPECT_FALSE(a.cur().allow_delete);
+
+    // An unlocked share shown after a switch has all of them again.
+    a.new_share(folder("two"));
+    EXPECT_EQ(find<Btn>("tab_1")->text(), "分享 1 🔒");
+    for (const Role& r : locked) EXPECT_TRUE(find(r.name)->isEnabled()) << r.name;
+    for (const char* name : {"btn_newurl", "btn_chpool", "btn_rspool", "btn_timer"})
+        EXPECT_TRUE(find<Btn>(name)->enabled()) << name;
+    EXPECT_NE(find("var_dur"), nullptr);
+}
+
+TEST_F(Window, StoppedThenStartedByTheRunButton) {
+    stored.autostart = false;
+    auto& a = start();
+    EXPECT_EQ(find<Btn>("tab_1")->text(), "分享 1（停）");
+    EXPECT_FALSE(find("var_dur")->isEnabled());
+    EXPECT_FALSE(find<Btn>("btn_timer")->enabled());
+    EXPECT_EQ(find<deck_ui::Dot>("dot")->state(), "down");
+    EXPECT_EQ(find<QLabel>("lbl_state")->text(), "已停止，手機連不進來");
+    EXPECT_EQ(text_colour(find("lbl_state")), QColor(deck_ui::ERR));
+    EXPECT_EQ(find<Btn>("btn_run")->text(), "開始分享");
+    EXPECT_EQ(find<QLabel>("lbl_qr")->text(), "分享已停止\n\n按「開始分享」");
+    EXPECT_TRUE(find<QLabel>("lbl_qr")->pixmap().isNull());
+    EXPECT_EQ(find<QLabel>("lbl_url")->text(), "");
+    EXPECT_FALSE(find<Btn>("btn_copy")->enabled());
+    EXPECT_EQ(find<QLabel>("lbl_dev")->text(), "");
+
+    press(find("btn_run"));
+    ASSERT_TRUE(a.cur().running());
+    const int port = a.cur().server.port();
+    EXPECT_EQ(find<Btn>("tab_1")->text(), "分享 1");
+    EXPECT_EQ(find<deck_ui::Dot>("dot")->state(), "up");
+    EXPECT_EQ(find<QLabel>("lbl_state")->text(), qs("分享中（連接埠 " + std::to_string(port) + "）"));
+    EXPECT_EQ(text_colour(find("lbl_state")), QColor(deck_ui::TEXT));
+    EXPECT_EQ(find<Btn>("btn_run")->text(), "停止分享");
+    EXPECT_EQ(find<QLabel>("lbl_url")->text(),
+              qs("http://192.168.1.20:" + std::to_string(port) + "/?k=First-Pass-Code1"));
+    EXPECT_FALSE(find<QLabel>("lbl_qr")->pixmap().isNull());
+    EXPECT_EQ(find<QLabel>("lbl_qr")->text(), "");
+    EXPECT_TRUE(find<Btn>("btn_copy")->enabled());
+    EXPECT_TRUE(find("var_dur")->isEnabled());
+    EXPECT_TRUE(find<Btn>("btn_timer")->enabled());
+    EXPECT_EQ(find<QLabel>("lbl_dev")->text(), "還沒有手機連進來");
+}
+
+TEST_F(Window, StepsTextAndHintFollowTheChannel) {
+    struct Case {
+        std::string channel;
+        QString first_step;
+        QString hint;  // empty: the hint row is not shown
+    };
+    const std::vector<Case> cases{
+        {"lan", "① 手機連上和電腦同一個網路（同一台分享器的 Wi-Fi）", ""},
+        {"ppp", "① 手機用行動網路（4G／5G）或任何 Wi-Fi 都可以",
+         "⚠外網通道：知道網址的人在哪裡都連得到，傳輸沒加密，用完請停止分享。重撥換 IP 時 QR Code 會自動換新。"},
+    };
+    for (const Case& c : cases) {
+        stored.channel = c.channel;
+        ops->ppp = {ppp_ip("61.64.1.2")};
+        start();
+        EXPECT_EQ(find<QLabel>("lbl_steps")->text().split('\n').front(), c.first_step) << c.channel;
+        EXPECT_EQ(find<QLabel>("lbl_steps")->text().split('\n').size(), 3) << c.channel;
+        EXPECT_EQ(find<QRadioButton>(QString::fromStdString("var_ch_" + c.channel))->isChecked(), true);
+        EXPECT_EQ(find("iphint_box")->isVisibleTo(&shell->window()), !c.hint.isEmpty()) << c.channel;
+        EXPECT_EQ(find<QLabel>("lbl_iphint")->text(), c.hint) << c.channel;
+        if (!c.hint.isEmpty()) EXPECT_EQ(text_colour(find("lbl_iphint")), QColor(deck_ui::WARN));
+        shell.reset();
+        settle();
+    }
+}
+
+TEST_F(Window, EmptyAddressListsSayWhy) {
+    struct Case {
+        std::string channel;
+        QString entry, qr_start;
+    };
+    for (const Case& c : {Case{"lan", "（找不到區網 IP）", "找不到這台電腦的區網 IP"},
+                          Case{"ppp", "（寬頻沒有撥上）", "寬頻（PPPoE）沒有撥上"}}) {
+        stored.channel = c.channel;
+        ops->lan.clear();
+        start();
+        auto* menu = find<QComboBox>("var_ip");
+        EXPECT_EQ(menu->count(), 1) << c.channel;
+        EXPECT_EQ(menu->currentText(), c.entry) << c.channel;
+        EXPECT_TRUE(find<QLabel>("lbl_qr")->text().startsWith(c.qr_start)) << c.channel;
+        shell.reset();
+        settle();
+    }
+}
+
+TEST_F(Window, ZoomButtonsRebuildAndSaveButNotAtTheLimit) {
+    auto& a = start();
+    QWidget* body = c().body;
+    press(find("btn_zoom_in"));
+    EXPECT_NE(c().body, body);
+    EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.1);
+    EXPECT_FALSE(find<QLabel>("lbl_qr")->pixmap().isNull());
+    EXPECT_EQ(find<Btn>("btn_run")->width(), 110);  // 100 design pixels at 1.1
+
+    body = c().body;
+    press(find("btn_zoom_out"));
+    EXPECT_NE(c().body, body);
+    EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.0);
+    EXPECT_FALSE(find<QLabel>("lbl_qr")->pixmap().isNull());
+    EXPECT_TRUE(a.cur().running());
+}
+
+TEST_F(Window, ZoomInAtTheTopChangesNothing) {
+    stored.zoom = 1.6;
+    start();
+    const auto file = zv_core::settings_path();
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto written = std::filesystem::last_write_time(file);
+    QWidget* body = c().body;
+    press(find("btn_zoom_in"));
+    EXPECT_EQ(c().body, body);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    EXPECT_DOUBLE_EQ(deck_ui::USER_ZOOM, 1.6);
+}
+
+TEST_F(Window, LogSurvivesARebuildInTheDimColour) {
+    auto& a = start();
+    a.copy_url();
+    const QString before = c().log->text();
+    ASSERT_TRUE(before.contains("已複製網址："));
+    press(find("btn_redetect"));
+    const QString after = c().log->text();
+    EXPECT_TRUE(after.startsWith(before + "\n"));
+    EXPECT_TRUE(after.contains("找到 1 個區網 IP"));
+    const QTextDocument* doc = c().log->txt->document();
+    EXPECT_EQ(doc->firstBlock().begin().fragment().charFormat().foreground().color(), QColor(deck_ui::TEXT_FAINT));
+    EXPECT_EQ(doc->findBlockByNumber(doc->blockCount() - 2).begin().fragment().charFormat().foreground().color(),
+              QColor(deck_ui::TEXT_FAINT));
+}
+
+TEST_F(Window, DeleteOptionClickedReachesTheServerAndTheSettings) {
+    auto& a = start();
+    find<QCheckBox>("var_allow_delete")->click();
+    EXPECT_TRUE(a.cur().allow_delete);
+    EXPECT_TRUE(zv_core::load_settings().allow_delete);
+    EXPECT_TRUE(c().log->text().endsWith("手機刪除檔案：允許（丟資源回收筒）"));
+    find<QCheckBox>("var_autostart")->click();
+    EXPECT_FALSE(zv_core::load_settings().autostart);
+}
+
+TEST_F(Window, CloseButtonQuitsWithoutANotificationArea) {
+    auto& a = start();
+    ASSERT_TRUE(shell->window().isVisible());
+    shell->window().close();
+    EXPECT_FALSE(shell->window().isVisible());
+    EXPECT_FALSE(a.cur().running());
+}
+
+TEST_F(Window, ExitButtonEndsTheMainLoop) {
+    auto& a = start();
+    QTimer::singleShot(0, [this] { press(find("btn_exit")); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(shell->window().isVisible());
+    EXPECT_FALSE(a.cur().running());
+}
+
+TEST_F(Window, WindowTitleAndMinimumSize) {
+    start();
+    EXPECT_TRUE(shell->window().windowTitle().startsWith("Osterlin-Zenvel\u3000更新:"));
+    EXPECT_EQ(shell->window().minimumSize(), QSize(760, 660));
+    EXPECT_EQ(shell->window().size(), QSize(860, 880));
+}
+
+TEST_F(Window, QrImageShrinksByWholeFactorsWithoutSmoothing) {
+    struct Case {
+        std::string url;
+        double zoom;
+        int side, factor;  // the PNG's side and the expected factor
+    };
+    const std::string pass = "/?k=First-Pass-Code1";
+    const std::vector<Case> cases{
+        // Short addresses stay at 8 pixels per module, the quiet zone cut a
+        // little by the area.
+        {"http://192.168.1.20:8765" + pass, 1.0, 312, 1},
+        // Larger than the area by more than its quiet zone: the code
+        // itself would be cut.
+        {"http://192.168.1.20:8765" + pass + std::string(60, 'x'), 1.0, 376, 2},
+        // Half as large again as the QR side: every second pixel.
+        {"http://192.168.1.20:8765" + pass + std::string(90, 'x'), 1.0, 440, 2},
+        {"http://192.168.1.20:8765" + pass + std::string(420, 'x'), 1.0, 728, 3},
+        // The lowered zoom of a small screen would cut into the code.
+        {"http://192.168.1.20:8765" + pass, 0.8, 312, 2},
+    };
+    for (const Case& c : cases) {
+        deck_ui::set_zoom(c.zoom);
+        const std::string png = zenvel::qr_view(c.url).png;
+        if (png.empty()) GTEST_SKIP() << "built without the QR image";
+        QImage full;
+        ASSERT_TRUE(full.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size())));
+        ASSERT_EQ(full.width(), c.side) << c.url;
+        const auto shown = zenvel_qt::qr_image(png);
+        ASSERT_TRUE(shown) << c.url;
+        EXPECT_EQ(shown->width(), (c.side + c.factor - 1) / c.factor) << c.url;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                ASSERT_EQ(QColor(shown->pixel(x, y)), QColor(full.pixel(x * c.factor, y * c.factor))) << c.url;
+    }
+    EXPECT_FALSE(zenvel_qt::qr_image("not a png"));
+}
+
+}  // namespace
