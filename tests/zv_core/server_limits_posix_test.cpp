@@ -41,11 +41,12 @@ int connect_plain(int port) {
     return s;
 }
 
-std::string read_until_closed(int s, std::chrono::milliseconds timeout) {
+std::string read_head(int s, std::chrono::milliseconds timeout) {
     std::string got;
     char buf[4096];
     pollfd entry{s, POLLIN, 0};
-    while (::poll(&entry, 1, static_cast<int>(timeout.count())) > 0) {
+    while (got.find("\r\n\r\n") == std::string::npos &&
+           ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0) {
         const ssize_t n = ::recv(s, buf, sizeof buf, 0);
         if (n <= 0) break;
         got.append(buf, static_cast<std::size_t>(n));
@@ -80,17 +81,19 @@ struct LowDescriptorLimit {
 TEST(DescriptorExhaustion, AcceptLoopWaitsAndRecovers) {
     ShareFixture share;
     write_file(share.pool / "a.txt", "hello");
+    // Nothing may close a descriptor behind the test's back once they are
+    // all taken (a handler closing its file after the answer went out), and
+    // no thread may end meanwhile (a sanitizer's runtime needs descriptors
+    // for that): so requests that open no file, on kept-alive connections.
     RawClient kept(share.port);
-    kept.send(request_text("GET", "/f/a.txt", share.with_cookie()));
-    ASSERT_EQ(kept.read().body, "hello");
+    kept.send(request_text("GET", "/favicon.ico", share.with_cookie()));
+    ASSERT_EQ(kept.read().status, 404);
 
     LowDescriptorLimit limit;
     limit.fill(1);
     const int waiting = connect_plain(share.port);  // takes the last one
     ASSERT_GE(waiting, 0);
-    // An answer that needs no descriptor beyond the connection's: should the
-    // connection be taken while one is briefly free, it is still answered.
-    const std::string ask = request_text("GET", "/favicon.ico", share.with_cookie(), {}, true);
+    const std::string ask = request_text("GET", "/favicon.ico", share.with_cookie());
     ASSERT_EQ(::send(waiting, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
 
     const double cpu_before = cpu_seconds();
@@ -100,7 +103,7 @@ TEST(DescriptorExhaustion, AcceptLoopWaitsAndRecovers) {
     // Enough for the connection, its file and what a sanitizer's runtime
     // takes for a new thread.
     for (int i = 0; i < 64; ++i) limit.free_one();
-    const std::string answer = read_until_closed(waiting, std::chrono::milliseconds(5000));
+    const std::string answer = read_head(waiting, std::chrono::milliseconds(5000));
     ::close(waiting);
     EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << answer;
     EXPECT_EQ(request(share.port, "GET", "/f/a.txt", share.with_cookie()).body, "hello");
