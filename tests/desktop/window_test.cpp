@@ -19,7 +19,7 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "window_fixture.hpp"
-#include "zenvel/qr_view.hpp"
+#include "zenvel/view/qr_view.hpp"
 #include "zenvel/qt/refresh.hpp"
 #include "zenvel/qt/widgets.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "zenvel/labels.hpp"
+#include "zenvel/view/labels.hpp"
 
 namespace {
 

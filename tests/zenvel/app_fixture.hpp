@@ -12,7 +12,7 @@
 #include "fake_ui.hpp"
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
-#include "zenvel/zvapp.hpp"
+#include "zenvel/app/zvapp.hpp"
 #include "zv_core/settings/settings.hpp"
 #include "zv_core/text/text.hpp"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "zenvel/clock_text.hpp"
+#include "zenvel/view/clock_text.hpp"
 
 namespace {
 

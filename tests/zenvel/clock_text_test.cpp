@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "zenvel/app_title.hpp"
-#include "zenvel/clock_text.hpp"
+#include "zenvel/view/app_title.hpp"
+#include "zenvel/view/clock_text.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app_fixture.hpp"
 #include "http_client.hpp"
-#include "zenvel/labels.hpp"
+#include "zenvel/view/labels.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zenvel/ops.hpp"
+#include "zenvel/platform/ops.hpp"
 
 namespace zv_test {
 

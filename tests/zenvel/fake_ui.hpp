@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zenvel/ui.hpp"
+#include "zenvel/view/ui.hpp"
 
 namespace zv_test {
 

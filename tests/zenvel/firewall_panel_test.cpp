@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "zenvel/fw_view.hpp"
+#include "zenvel/view/fw_view.hpp"
 
 namespace {
 

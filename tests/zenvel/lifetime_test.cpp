@@ -9,7 +9,7 @@
 
 #include "app_fixture.hpp"
 #include "http_client.hpp"
-#include "zenvel/message_queue.hpp"
+#include "zenvel/app/message_queue.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scoped_env.hpp"
-#include "zenvel/zvapp.hpp"
+#include "zenvel/app/zvapp.hpp"
 
 namespace {
 

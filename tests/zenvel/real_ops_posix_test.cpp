@@ -6,7 +6,7 @@
 
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
-#include "zenvel/real_ops.hpp"
+#include "zenvel/platform/real_ops.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "zenvel/real_ops.hpp"
-#include "zenvel/self_exe.hpp"
+#include "zenvel/platform/real_ops.hpp"
+#include "zenvel/platform/self_exe.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace {

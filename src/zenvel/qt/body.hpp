@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "zenvel/qt/controls.hpp"
-#include "zenvel/view.hpp"
+#include "zenvel/view/view.hpp"
 
 class QWidget;
 

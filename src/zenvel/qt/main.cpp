@@ -4,7 +4,7 @@
 
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/shell.hpp"
-#include "zenvel/real_ops.hpp"
+#include "zenvel/platform/real_ops.hpp"
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);

@@ -10,7 +10,7 @@
 #include "deck_ui/section.hpp"
 #include "zenvel/qt/body.hpp"
 #include "zenvel/qt/widgets.hpp"
-#include "zenvel/zvapp.hpp"
+#include "zenvel/app/zvapp.hpp"
 
 namespace zenvel_qt {
 

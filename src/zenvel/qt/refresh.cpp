@@ -11,7 +11,7 @@
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
 #include "zenvel/qt/widgets.hpp"
-#include "zenvel/zvapp.hpp"
+#include "zenvel/app/zvapp.hpp"
 
 namespace zenvel_qt {
 

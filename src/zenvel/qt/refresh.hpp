@@ -7,7 +7,7 @@
 #include <string>
 
 #include "zenvel/qt/controls.hpp"
-#include "zenvel/view.hpp"
+#include "zenvel/view/view.hpp"
 
 namespace zenvel_qt {
 

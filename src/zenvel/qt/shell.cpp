@@ -14,7 +14,7 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
-#include "zenvel/app_title.hpp"
+#include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/refresh.hpp"
 #include "zenvel/qt/widgets.hpp"

@@ -9,8 +9,8 @@
 
 #include "zenvel/qt/body.hpp"
 #include "zenvel/qt/controls.hpp"
-#include "zenvel/ui.hpp"
-#include "zenvel/zvapp.hpp"
+#include "zenvel/view/ui.hpp"
+#include "zenvel/app/zvapp.hpp"
 
 namespace zenvel_qt {
 

@@ -1,0 +1,167 @@
+// Start-up, the message queue, background jobs, saving and quitting.
+#include "zenvel/app/zvapp.hpp"
+
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "zenvel/platform/os_error.hpp"
+#include "zenvel/platform/real_ops.hpp"
+#include "zv_core/server/token.hpp"
+
+namespace zenvel {
+
+ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
+    : ui_(ui),
+      ops_(ops ? std::move(ops) : std::make_shared<RealOps>()),
+      sync_(options.sync),
+      clock_(options.clock ? std::move(options.clock) : Clock(wall_clock)),
+      s_(zv_core::load_settings()),
+      q_(std::make_shared<MessageQueue>()) {
+    ips_by_["lan"];
+    ips_by_["ppp"];
+    shares_.push_back(_make_share(1, s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port,
+                                  {{"lan", s_.ip}, {"ppp", s_.ip_ppp}}));
+    cur_ = shares_.front().get();
+    _ensure_pool(*cur_, /*quiet=*/true);
+    // Writes back what loading normalised (a new pass code, the default
+    // pool), so share 1 has the same address on the next run.
+    _save();
+    load_ips();
+    _build_body();
+    log_ready_ = true;
+    if (options.tray)
+        tray_ = ui_.start_tray([q = q_](const std::string& kind, std::optional<int> value) {
+            q->post(TrayMsg{kind, value});
+        });
+    poll();
+    if (s_.autostart) start_share(*cur_);
+    refresh_ui();
+    check_fw();
+    ui_.start_timers();
+}
+
+ZVApp::~ZVApp() = default;
+
+std::unique_ptr<Share> ZVApp::_make_share(int sid, std::string pool, std::string token, std::string channel,
+                                          bool allow_delete, int port, IpChoices ip) {
+    // The sink runs on server threads and may outlive this controller: it
+    // holds the queue, never the controller.
+    ShareEventFn sink = [q = q_](int n, std::uint64_t serial, const std::string& kind,
+                                 const zv_core::EventInfo& info) { q->post(EvMsg{n, serial, kind, info}); };
+    return std::make_unique<Share>(sid, next_serial_++, std::move(pool), std::move(token), std::move(channel),
+                                   allow_delete, port, std::move(ip), std::move(sink));
+}
+
+void ZVApp::poll() {
+    while (auto message = q_->take()) _drain(*message);
+}
+
+void ZVApp::pump() {
+    if (modal_ > 0) return;  // the messages wait in the queue
+    try {
+        poll();
+    } catch (const std::exception&) {
+        // A handler that failed must not end the pump's chain; the
+        // remaining messages are handled at the next pass.
+    }
+}
+
+void ZVApp::sec() {
+    try {
+        check_timers();
+    } catch (const std::exception&) {
+    }
+}
+
+void ZVApp::tick() {
+    if (modal_ > 0) return;
+    try {
+        refresh_summary();
+    } catch (const std::exception&) {
+    }
+    try {
+        watch_ips();
+    } catch (const std::exception&) {
+    }
+}
+
+void ZVApp::_drain(Message& message) {
+    std::visit(
+        [this](auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, EvMsg>) {
+                // A share closed meanwhile, or a later share that got its
+                // number again, is not the share that raised the event.
+                Share* sh = share(m.sid);
+                if (sh && sh->serial == m.serial) _on_event(*sh, m.kind, m.info);
+            } else if constexpr (std::is_same_v<M, FwMsg>) {
+                fw_ = std::move(m.status);
+                refresh_ui();
+            } else if constexpr (std::is_same_v<M, FwSetMsg>) {
+                fw_busy_ = false;
+                if (m.ok)
+                    ui_.log("✅ " + m.message, "ok");
+                else
+                    ui_.log("✘ " + m.message, "err");
+                check_fw();
+            } else {
+                _on_tray(m.kind, m.value);
+            }
+        },
+        message);
+}
+
+void ZVApp::_bg(std::function<Message()> job) {
+    if (!sync_) {
+        try {
+            std::thread([q = q_, job] { q->post(job()); }).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: run it here rather than never report,
+            // which would leave the firewall row busy for good.
+        }
+    }
+    q_->post(job());
+}
+
+void ZVApp::_save() {
+    const std::error_code ec = zv_core::save_settings(s_);
+    // Before the log exists there is nowhere to say it; the settings stay
+    // in effect in memory.
+    if (ec && log_ready_) ui_.log("設定存不起來：" + os_error_text(ec), "err");
+}
+
+template <class T>
+void ZVApp::_set(Share& sh, T Share::*field, T zv_core::Settings::*key, T value) {
+    sh.*field = value;
+    if (!sh.main) return;
+    s_.*key = std::move(value);
+    _save();
+}
+
+template void ZVApp::_set<std::string>(Share&, std::string Share::*, std::string zv_core::Settings::*, std::string);
+template void ZVApp::_set<bool>(Share&, bool Share::*, bool zv_core::Settings::*, bool);
+
+void ZVApp::_new_token(Share& sh) {
+    _set(sh, &Share::token, &zv_core::Settings::token, zv_core::new_token());
+    sh.server.set_token(sh.token);
+}
+
+void ZVApp::quit() {
+    for (auto& sh : shares_) {
+        // A locked share 1 must not come back at the same address; an
+        // unlocked one does, so phones can return after a restart.
+        if (sh->main && sh->locked()) _new_token(*sh);
+        sh->server.stop();
+    }
+    ui_.stop_timers();
+    if (tray_) {
+        ui_.stop_tray();
+        tray_ = false;
+    }
+    ui_.end_loop();
+}
+
+}  // namespace zenvel

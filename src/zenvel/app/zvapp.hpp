@@ -1,0 +1,237 @@
+#pragma once
+// The desktop program's controller: one object on the GUI thread that owns
+// the settings, every share with its server, the address lists and the
+// firewall status. It reaches the system only through Ops and its views only
+// through Ui; other threads reach it only through its message queue.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zenvel/view/clock_text.hpp"
+#include "zenvel/app/message_queue.hpp"
+#include "zenvel/platform/ops.hpp"
+#include "zenvel/app/share.hpp"
+#include "zenvel/view/ui.hpp"
+#include "zenvel/view/view.hpp"
+#include "zv_core/settings/settings.hpp"
+
+namespace zenvel {
+
+inline constexpr std::string_view APP_NAME = "Osterlin-Zenvel";
+inline constexpr int QR_PX = 270;
+inline constexpr std::size_t MAX_SHARES = 5;
+
+struct TimerChoice {
+    std::string_view label;
+    int minutes;  // -1: ask for a clock time
+};
+inline constexpr std::array<TimerChoice, 7> TIMER_CHOICES{{
+    {"10 分鐘", 10},
+    {"30 分鐘", 30},
+    {"1 小時", 60},
+    {"2 小時", 120},
+    {"4 小時", 240},
+    {"8 小時", 480},
+    {"指定時刻…", -1},
+}};
+inline constexpr std::string_view TIMER_DEFAULT = "1 小時";
+
+struct MenuItem {
+    int id;  // 0: a separator
+    std::string_view label;
+};
+inline constexpr std::array<MenuItem, 6> TRAY_MENU{{
+    {1, "打開主畫面"},
+    {2, "打開分享池資料夾"},
+    {0, ""},
+    {3, "開始／停止分享"},
+    {0, ""},
+    {9, "結束"},
+}};
+
+struct AppOptions {
+    // Background jobs run at once on the calling thread, so a test drives
+    // the controller step by step without a main loop.
+    bool sync = false;
+    bool tray = true;
+    Clock clock = wall_clock;
+};
+
+class ZVApp {
+public:
+    // Everything of start-up that is not the window's own: settings, share 1,
+    // addresses, the first build, the icon, autostart, the firewall query.
+    ZVApp(Ui& ui, std::shared_ptr<Ops> ops = nullptr, AppOptions options = {});
+    ~ZVApp();
+    ZVApp(const ZVApp&) = delete;
+    ZVApp& operator=(const ZVApp&) = delete;
+
+    // --- main loop --------------------------------------------------------
+    // Handles every queued message, also those posted meanwhile.
+    void poll();
+    // The timer bodies: 150 ms, 1 s and 5 s. They never throw, so a failing
+    // step never ends a timer's chain. While a dialog of the controller is
+    // open, the pump and the 5 s timer wait for it to close; deadlines are
+    // still checked, so no address outlives its time.
+    void pump();
+    void sec();
+    void tick();
+    // Renews a locked share 1's pass code, stops every server, the timers
+    // and the icon, and ends the main loop.
+    void quit();
+
+    // --- shares -----------------------------------------------------------
+    Share* new_share(std::optional<std::string> pool = std::nullopt);
+    void close_share(Share* sh = nullptr, bool confirm = true);
+    void switch_(Share& sh);
+    bool start_share(Share& sh);
+    bool start_server();
+    void stop_share(Share& sh, const std::string& why = "", bool rebuild = true);
+    void stop_server();
+    void stop_all();
+    void toggle_server();
+    void copy_url();
+    void new_url(bool confirm = true);
+    Share* share(int sid);
+    Share& cur() { return *cur_; }
+    const std::vector<std::unique_ptr<Share>>& shares() const { return shares_; }
+
+    // --- auto-stop lock ---------------------------------------------------
+    bool set_timer(std::optional<int> minutes, std::optional<double> until = std::nullopt, bool confirm = true);
+    // The "設定並鎖定" button with the timer menu's label.
+    void on_timer_btn(const std::string& label);
+    void check_timers();
+    bool _refuse_locked();
+
+    // --- events and log ---------------------------------------------------
+    void _on_event(Share& sh, const std::string& kind, const zv_core::EventInfo& info);
+    void _slog(const Share& sh, const std::string& text, const std::string& tag = "dim");
+
+    // --- addresses --------------------------------------------------------
+    void load_ips(std::optional<std::string> channel = std::nullopt);
+    std::string sel_ip(const Share& sh) const;
+    const zv_core::IpRecord* cur_ip() const;
+    const std::vector<zv_core::IpRecord>& ips() const;
+    std::string url(const Share& sh) const;
+    void set_channel(const std::string& channel);
+    void _pick_ip(const std::string& label);
+    void reload_ips();
+    bool watch_ips();
+
+    // --- firewall ---------------------------------------------------------
+    void check_fw();
+    std::vector<int> _fw_ports(int port, bool wan) const;
+    void open_fw(bool confirm = true);
+    void close_wan();
+    const std::optional<zv_core::FwStatus>& fw() const { return fw_; }
+    bool fw_busy() const { return fw_busy_; }
+
+    // --- pool folder ------------------------------------------------------
+    // Normal form of a chosen folder: absolute, dots collapsed, no doubled or
+    // trailing separators; this system's separators, letter case kept.
+    static std::string normal_path(const std::string& path);
+    // The refusal text for a folder that must not be a pool; empty when it
+    // may be used.
+    static std::string _bad_pool(const std::string& path);
+    // Whether two folder texts name the same folder as this system compares
+    // names (letter case counts only where the file systems count it).
+    static bool same_folder(const std::string& a, const std::string& b);
+    bool _ensure_pool(Share& sh, bool quiet = false);
+    void _set_pool(const std::string& path);
+    void change_pool();
+    void reset_pool();
+    void open_pool();
+    void refresh_summary();
+
+    // --- window -----------------------------------------------------------
+    void _rebuild();
+    void refresh_ui();
+    void _render_timer();
+    void _render_fw();
+    // A check box changed by the user: "allow_delete", "autostart" or
+    // "close_to_tray".
+    void _toggle(const std::string& key, bool value);
+    // The window's zoom buttons changed the zoom: kept for the next run,
+    // and every control is built again at the new size.
+    void zoomed(double zoom);
+
+    // The records the views apply.
+    BodyView body_view() const;
+    RefreshView refresh_view() const;
+    TimerView timer_view() const;
+    SummaryView summary_view() const;
+    FwView fw_view() const;
+    IconView icon_view() const;
+    std::string _tab_text(const Share& sh) const;
+
+    // --- notification area ------------------------------------------------
+    void _on_tray(const std::string& kind, std::optional<int> value);
+    bool hidden();
+    void show();
+    void _on_close();
+    void _update_tray();
+    bool tray() const { return tray_; }
+    bool told_tray() const { return told_tray_; }
+
+    const zv_core::Settings& settings() const { return s_; }
+
+private:
+    void _drain(Message& message);
+    // Runs a job that reports with exactly one message, on a thread of its
+    // own (inline in sync mode). The job gets copies of what it needs and
+    // never touches the controller.
+    void _bg(std::function<Message()> job);
+    void _save();
+    std::unique_ptr<Share> _make_share(int sid, std::string pool, std::string token, std::string channel,
+                                       bool allow_delete, int port, IpChoices ip);
+    // Sets a share's field; for share 1 also the setting of the same name,
+    // then saves.
+    template <class T>
+    void _set(Share& sh, T Share::*field, T zv_core::Settings::*key, T value);
+    void _new_token(Share& sh);
+    std::vector<zv_core::IpRecord> _scan(const std::string& channel);
+    void _set_ip(Share& sh, const std::string& channel, const std::string& address);
+    void _build_body();
+    // Runs one of the controller's dialogs. A toolkit keeps its event loop,
+    // and so its timers, running while a dialog is open; messages must not
+    // be handled in the middle of the operation that asked.
+    template <class Dialog>
+    auto _modal(Dialog&& dialog) {
+        struct Open {
+            int& depth;
+            explicit Open(int& d) : depth(++d) {}
+            ~Open() { --depth; }
+        } open{modal_};
+        return dialog();
+    }
+
+    Ui& ui_;
+    std::shared_ptr<Ops> ops_;
+    bool sync_;
+    Clock clock_;
+    bool tray_ = false;
+    bool told_tray_ = false;
+    bool log_ready_ = false;
+    int modal_ = 0;  // dialogs of the controller open now
+    zv_core::Settings s_;
+    std::shared_ptr<MessageQueue> q_;
+    std::map<std::string, std::vector<zv_core::IpRecord>> ips_by_;
+    std::set<std::string> _scanned;
+    std::optional<zv_core::FwStatus> fw_;
+    bool fw_busy_ = false;
+    std::vector<int> tab_sids_;  // shares that have a tab in the current build
+    std::vector<std::unique_ptr<Share>> shares_;
+    Share* cur_ = nullptr;
+    std::uint64_t next_serial_ = 1;
+};
+
+}  // namespace zenvel

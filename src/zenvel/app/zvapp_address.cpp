@@ -1,0 +1,145 @@
+// Address channels: the address lists, each share's chosen address, the
+// share's URL, and the 5 s watch for addresses that changed.
+#include <algorithm>
+
+#include "zenvel/view/labels.hpp"
+#include "zenvel/app/zvapp.hpp"
+#include "zv_core/address/share_address.hpp"
+
+namespace zenvel {
+
+namespace {
+
+// What counts as a change: a different address or adapter, or another
+// order; a new classification of the same adapter does not.
+bool same_list(const std::vector<zv_core::IpRecord>& a, const std::vector<zv_core::IpRecord>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.ip == y.ip && x.name == y.name; });
+}
+
+}  // namespace
+
+std::vector<zv_core::IpRecord> ZVApp::_scan(const std::string& channel) {
+    try {
+        return channel == "ppp" ? ops_->ppp_ips() : ops_->local_ips();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void ZVApp::_set_ip(Share& sh, const std::string& channel, const std::string& address) {
+    sh.ip[channel] = address;
+    if (!sh.main) return;
+    // Share 1's choices are stored per channel: "ip" and "ip_ppp".
+    (channel == "ppp" ? s_.ip_ppp : s_.ip) = address;
+    _save();
+}
+
+void ZVApp::load_ips(std::optional<std::string> channel) {
+    const std::string ch = channel.value_or(cur_->channel);
+    auto& list = ips_by_[ch] = _scan(ch);
+    _scanned.insert(ch);
+    for (auto& sh : shares_) {
+        const std::string chosen = sh->ip[ch];
+        const bool present =
+            std::any_of(list.begin(), list.end(), [&](const auto& r) { return !chosen.empty() && r.ip == chosen; });
+        if (!present) _set_ip(*sh, ch, list.empty() ? std::string() : list.front().ip);
+    }
+}
+
+std::string ZVApp::sel_ip(const Share& sh) const {
+    const auto it = sh.ip.find(sh.channel);
+    return it == sh.ip.end() ? std::string() : it->second;
+}
+
+const std::vector<zv_core::IpRecord>& ZVApp::ips() const {
+    return ips_by_.at(cur_->channel);
+}
+
+const zv_core::IpRecord* ZVApp::cur_ip() const {
+    const std::string chosen = sel_ip(*cur_);
+    for (const auto& r : ips())
+        if (!chosen.empty() && r.ip == chosen) return &r;
+    return nullptr;
+}
+
+std::string ZVApp::url(const Share& sh) const {
+    const std::string address = sel_ip(sh);
+    if (address.empty() || !sh.running()) return {};
+    return zv_core::make_url(address, sh.server.port(), sh.token);
+}
+
+void ZVApp::set_channel(const std::string& channel) {
+    if ((channel != "lan" && channel != "ppp") || channel == cur_->channel) return;
+    if (_refuse_locked()) {
+        _rebuild();
+        return;
+    }
+    _set(*cur_, &Share::channel, &zv_core::Settings::channel, channel);
+    load_ips();
+    _rebuild();
+    const std::string address = sel_ip(*cur_);
+    if (channel == "ppp")
+        _slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), "warn");
+    else
+        _slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), "dim");
+}
+
+void ZVApp::_pick_ip(const std::string& label) {
+    if (_refuse_locked()) {
+        _rebuild();
+        return;
+    }
+    for (const auto& r : ips())
+        if (ip_label(r) == label) {
+            _set_ip(*cur_, cur_->channel, r.ip);
+            _slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", "dim");
+            break;
+        }
+    refresh_ui();
+}
+
+void ZVApp::reload_ips() {
+    const std::string before = sel_ip(*cur_);
+    load_ips();
+    _rebuild();
+    const std::string after = sel_ip(*cur_);
+    const bool changed = !before.empty() && before != after;
+    _slog(*cur_,
+          "找到 " + std::to_string(ips().size()) + " 個" + (cur_->wan() ? "寬頻" : "區網") + " IP" +
+              (changed ? "，IP 變了，請手機重新掃描。" : "。"),
+          "dim");
+}
+
+bool ZVApp::watch_ips() {
+    std::vector<std::string> channels{cur_->channel};
+    for (const auto& sh : shares_)
+        if (sh->running() && std::find(channels.begin(), channels.end(), sh->channel) == channels.end())
+            channels.push_back(sh->channel);
+
+    bool changed = false;
+    for (const std::string& ch : channels) {
+        const auto fresh = _scan(ch);
+        if (_scanned.contains(ch) && same_list(fresh, ips_by_[ch])) continue;
+        std::vector<std::pair<Share*, std::string>> before;
+        for (auto& sh : shares_) before.emplace_back(sh.get(), sh->ip[ch]);
+        load_ips(ch);
+        changed = true;
+        for (auto& [sh, old_ip] : before) {
+            if (sh->channel != ch || !(sh->running() || sh == cur_)) continue;
+            const std::string now_ip = sh->ip[ch];
+            if (old_ip == now_ip) continue;
+            if (!old_ip.empty() && !now_ip.empty())
+                _slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", "warn");
+            else if (!now_ip.empty())
+                _slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", "ok");
+            else
+                _slog(*sh, "⚠ " + std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。",
+                      "warn");
+        }
+    }
+    if (changed) _rebuild();
+    return changed;
+}
+
+}  // namespace zenvel

@@ -1,0 +1,75 @@
+// Pool folders: making sure they exist, choosing another, going back to the
+// default, opening one, and the summary of what it holds.
+#include <system_error>
+
+#include "zenvel/platform/os_error.hpp"
+#include "zenvel/app/zvapp.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/text/text.hpp"
+
+namespace zenvel {
+
+namespace fs = std::filesystem;
+
+bool ZVApp::_ensure_pool(Share& sh, bool quiet) {
+    const fs::path p = zv_core::utf8_path(sh.pool);
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) return true;
+    fs::create_directories(p, ec);
+    if (!ec && fs::is_directory(p, ec)) return true;
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (!quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + os_error_text(ec) + "）", "err");
+    return false;
+}
+
+void ZVApp::_set_pool(const std::string& chosen) {
+    if (_refuse_locked()) return;
+    const std::string path = normal_path(chosen);
+    if (same_folder(path, cur_->pool)) return;
+    if (const std::string why = _bad_pool(path); !why.empty()) {
+        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
+        return;
+    }
+    // Stored before the folder is made, so the user's choice is kept even
+    // when the drive is missing right now; the server keeps serving the old
+    // folder until the new one exists.
+    _set(*cur_, &Share::pool, &zv_core::Settings::pool, path);
+    if (!_ensure_pool(*cur_)) return;
+    cur_->server.set_pool(zv_core::utf8_path(path));
+    _slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", "ok");
+    refresh_ui();
+}
+
+void ZVApp::change_pool() {
+    if (_refuse_locked()) return;
+    const fs::path p = zv_core::utf8_path(cur_->pool);
+    std::error_code ec;
+    const std::string start = fs::is_directory(p, ec) ? cur_->pool : zv_core::path_utf8(p.parent_path());
+    const std::string chosen = _modal([&] { return ops_->ask_dir(start); });
+    if (!chosen.empty()) _set_pool(chosen);
+}
+
+void ZVApp::reset_pool() {
+    _set_pool(zv_core::path_utf8(zv_core::default_pool()));
+}
+
+void ZVApp::open_pool() {
+    if (!_ensure_pool(*cur_)) return;
+    if (const auto error = ops_->open_folder(cur_->pool)) ui_.log("打不開資料夾：" + *error, "err");
+}
+
+SummaryView ZVApp::summary_view() const {
+    const fs::path p = zv_core::utf8_path(cur_->pool);
+    std::error_code ec;
+    if (!fs::is_directory(p, ec)) return {"⚠ 這個資料夾不存在（被刪掉或隨身碟拔掉了？）", "ERR"};
+    const auto [count, bytes] = zv_core::pool_summary(p);
+    return {"目前 " + std::to_string(count) + " 個檔案，共 " + zv_core::fmt_size(static_cast<double>(bytes)) +
+                "（只算第一層）",
+            "TEXT_DIM"};
+}
+
+void ZVApp::refresh_summary() {
+    ui_.show_summary(summary_view());
+}
+
+}  // namespace zenvel

@@ -1,0 +1,166 @@
+// Shares: adding, switching, starting, stopping, closing, and their address.
+#include <algorithm>
+
+#include "zenvel/app/zvapp.hpp"
+#include "zv_core/server/token.hpp"
+#include "zv_core/text/text.hpp"
+
+namespace zenvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder the dialog opens at: the one holding the pool, or one level
+// higher when the pool is gone.
+std::string dialog_start(const std::string& pool) {
+    const fs::path p = zv_core::utf8_path(pool);
+    std::error_code ec;
+    const fs::path start = fs::is_directory(p, ec) ? p.parent_path() : p.parent_path().parent_path();
+    return zv_core::path_utf8(start);
+}
+
+}  // namespace
+
+Share* ZVApp::share(int sid) {
+    for (auto& sh : shares_)
+        if (sh->sid == sid) return sh.get();
+    return nullptr;
+}
+
+Share* ZVApp::new_share(std::optional<std::string> pool) {
+    if (shares_.size() >= MAX_SHARES) return nullptr;
+    if (!pool) {
+        const std::string chosen = _modal([&] { return ops_->ask_dir(dialog_start(cur_->pool)); });
+        if (chosen.empty()) return nullptr;
+        pool = chosen;
+    }
+    const std::string path = normal_path(*pool);
+    if (const std::string why = _bad_pool(path); !why.empty()) {
+        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
+        return nullptr;
+    }
+    int sid = 0, port = 0;
+    for (const auto& sh : shares_) {
+        sid = std::max(sid, sh->sid);
+        port = std::max(port, sh->port());
+    }
+    shares_.push_back(
+        _make_share(sid + 1, path, zv_core::new_token(), cur_->channel, false, port + 1, cur_->ip));
+    Share& added = *shares_.back();
+    cur_ = &added;
+    _slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", "ok");
+    start_share(added);
+    _rebuild();
+    return &added;
+}
+
+void ZVApp::close_share(Share* sh, bool confirm) {
+    if (!sh) sh = cur_;
+    if (sh->main) return;
+    const auto it = std::find_if(shares_.begin(), shares_.end(), [sh](const auto& p) { return p.get() == sh; });
+    if (it == shares_.end()) return;
+    const std::string name = sh->name();
+    if (confirm && sh->running() &&
+        !_modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
+        return;
+    stop_share(*sh, "", /*rebuild=*/false);
+    if (cur_ == sh) cur_ = shares_.front().get();
+    // Destroying the server ends its callbacks; events it raised before are
+    // dropped when the queue hands them over.
+    shares_.erase(it);
+    ui_.log("已關閉「" + name + "」。", "dim");
+    _rebuild();
+}
+
+void ZVApp::switch_(Share& sh) {
+    if (&sh == cur_ || !share(sh.sid)) return;
+    cur_ = &sh;
+    if (!_scanned.contains(sh.channel)) load_ips(sh.channel);
+    _rebuild();
+}
+
+bool ZVApp::start_share(Share& sh) {
+    if (sh.running()) return true;
+    if (!_ensure_pool(sh)) return false;
+    const zv_core::StartResult started = sh.server.start(ops_->host(), sh.port_pref);
+    if (!started.ok()) {
+        _slog(sh, "✘ 開不了分享：" + started.error, "err");
+        refresh_ui();
+        return false;
+    }
+    const std::string address = url(sh);
+    _slog(sh, "▶ 開始分享：" + (address.empty() ? std::string("（沒有 IP，手機連不到）") : address), "ok");
+    if (sh.main && started.port != sh.port_pref)
+        _slog(sh,
+              "連接埠 " + std::to_string(sh.port_pref) + " 被別的程式佔用，這次改用 " + std::to_string(started.port) +
+                  "。",
+              "warn");
+    refresh_ui();
+    return true;
+}
+
+bool ZVApp::start_server() {
+    return start_share(*cur_);
+}
+
+void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild) {
+    if (!sh.running()) return;
+    const bool was_locked = sh.locked();
+    const int cut = sh.server.stop();
+    // Old QR codes and every phone's cookie stop working, also after a
+    // restart of the share or of the program.
+    _new_token(sh);
+    sh.devices.clear();
+    sh.wan_seen.clear();
+    sh.expire_at.reset();
+    const bool timer = why == "timer";
+    std::string line = timer ? "⏰ 時間到，自動停止分享" : "■ 已停止分享";
+    line += "：連接埠關閉";
+    if (cut > 0) line += "、切斷 " + std::to_string(cut) + " 條手機連線";
+    line += "，舊網址作廢（再開始要重新掃 QR Code）。";
+    _slog(sh, line, "warn");
+    if (timer && tray_ && hidden())
+        ui_.balloon("Zenvel", (shares_.size() > 1 ? sh.name() + " " : std::string()) + "時間到，已自動停止分享。");
+    if (!rebuild) return;
+    if (was_locked && &sh == cur_)
+        _rebuild();
+    else
+        refresh_ui();
+}
+
+void ZVApp::stop_server() {
+    stop_share(*cur_);
+}
+
+void ZVApp::stop_all() {
+    std::vector<Share*> all;
+    for (auto& sh : shares_) all.push_back(sh.get());
+    for (Share* sh : all) stop_share(*sh);
+}
+
+void ZVApp::toggle_server() {
+    if (cur_->running())
+        stop_server();
+    else
+        start_server();
+}
+
+void ZVApp::copy_url() {
+    const std::string address = url(*cur_);
+    if (address.empty()) return;
+    ui_.set_clipboard(address);
+    _slog(*cur_, "已複製網址：" + address, "dim");
+}
+
+void ZVApp::new_url(bool confirm) {
+    if (_refuse_locked()) return;
+    if (confirm && !_modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
+        return;
+    _new_token(*cur_);
+    cur_->devices.clear();
+    _slog(*cur_, "已換新網址，之前的 QR Code 失效了。", "warn");
+    refresh_ui();
+}
+
+}  // namespace zenvel

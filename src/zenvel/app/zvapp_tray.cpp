@@ -1,0 +1,89 @@
+// The notification-area icon: its events, the close button that hides the
+// window while sharing goes on, and the icon's summary of all shares.
+#include "zenvel/app/zvapp.hpp"
+#include "zv_core/text/text.hpp"
+
+namespace zenvel {
+
+namespace {
+
+constexpr std::size_t kTooltipChars = 120;
+
+}  // namespace
+
+bool ZVApp::hidden() {
+    return ui_.hidden();
+}
+
+void ZVApp::show() {
+    ui_.show();
+}
+
+void ZVApp::_on_tray(const std::string& kind, std::optional<int> value) {
+    const bool menu = kind == "menu";
+    if (kind == "click" || kind == "show" || (menu && value == 1)) {
+        show();
+    } else if (menu && value == 2) {
+        open_pool();
+    } else if (menu && value == 3) {
+        // Stops every share, but starts only the one the window shows.
+        std::string message;
+        bool any_running = false;
+        for (const auto& sh : shares_) any_running = any_running || sh->running();
+        if (any_running) {
+            stop_all();
+            message = "已停止全部分享，手機連不進來。";
+        } else {
+            message = start_server() ? "分享中，手機可以連進來。" : "沒有開始分享。";
+        }
+        if (tray_ && hidden()) ui_.balloon("Zenvel", message);
+    } else if (menu && value == 9) {
+        quit();
+    }
+}
+
+void ZVApp::_on_close() {
+    if (!tray_ || !s_.close_to_tray) {
+        quit();
+        return;
+    }
+    ui_.withdraw();
+    if (!told_tray_) {
+        told_tray_ = true;
+        ui_.balloon("Zenvel還在右下角", "分享照常進行。點右下角圖示打開；右鍵 →「結束」才會真的關掉。");
+    }
+}
+
+IconView ZVApp::icon_view() const {
+    std::vector<const Share*> running;
+    for (const auto& sh : shares_)
+        if (sh->running()) running.push_back(sh.get());
+    if (running.empty()) return {"--", "#6f6c65", "Zenvel：已停止分享"};
+
+    bool all_addressed = true;
+    std::string parts;
+    const double now = clock_();
+    for (const Share* sh : running) {
+        all_addressed = all_addressed && !url(*sh).empty();
+        std::string part = shares_.size() > 1 ? sh->name() + " " : std::string();
+        const std::string address = sel_ip(*sh);
+        part += address.empty() ? std::string("沒有 IP") : address;
+        if (sh->locked()) part += " 到" + fmt_until(*sh->expire_at, now);
+        parts += (parts.empty() ? "" : "；") + part;
+    }
+    std::u32string tooltip = zv_core::utf8_decode("Zenvel：分享中\u3000" + parts);
+    if (tooltip.size() > kTooltipChars) tooltip.resize(kTooltipChars);
+    return {all_addressed ? (running.size() == 1 ? "QR" : std::to_string(running.size())) : "!",
+            all_addressed ? "#3d9a50" : "#c08a2a", zv_core::utf8_encode(tooltip)};
+}
+
+void ZVApp::_update_tray() {
+    if (!tray_) return;
+    try {
+        ui_.set_icon(icon_view());
+    } catch (const std::exception&) {
+        // The window's refresh never fails because of the icon.
+    }
+}
+
+}  // namespace zenvel

@@ -1,0 +1,11 @@
+#include "zenvel/platform/local_time.hpp"
+
+namespace zenvel {
+
+std::tm local_tm(std::time_t t) {
+    std::tm out{};
+    ::localtime_r(&t, &out);
+    return out;
+}
+
+}  // namespace zenvel

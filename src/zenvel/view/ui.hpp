@@ -1,0 +1,64 @@
+#pragma once
+// What the controller asks of its views (the window, its dialogs, its timers
+// and the notification-area icon). Every call comes from the GUI thread.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "zenvel/view/view.hpp"
+
+namespace zenvel {
+
+// The icon's events: kind "click", "show" or "menu", and the menu item id.
+// Called on the icon's own thread.
+using TrayFn = std::function<void(const std::string& kind, std::optional<int> value)>;
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Rebuilds the window content; a refresh always follows.
+    virtual void build(const BodyView& body) = 0;
+    virtual void refresh(const RefreshView& view) = 0;
+    // Parts of a refresh on their own: the countdown every second, the pool
+    // summary every 5 s, the firewall rows while a query or change runs.
+    virtual void show_timer(const TimerView& timer) = 0;
+    virtual void show_summary(const SummaryView& summary) = 0;
+    virtual void show_fw(const FwView& fw) = 0;
+    // Puts a check box ("allow_delete", "autostart", "close_to_tray") back
+    // to the value in effect after a refused change.
+    virtual void set_check(const std::string& key, bool value) = 0;
+
+    // One activity-log line; tag "dim", "ok", "warn", "err" or "cmd".
+    virtual void log(const std::string& text, const std::string& tag) = 0;
+    // Yes/no with a warning icon and No as the default.
+    virtual bool ask_yes_no(const std::string& title, const std::string& text) = 0;
+    virtual void warn(const std::string& title, const std::string& text) = 0;
+    // One line of text; no value when cancelled.
+    virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) = 0;
+    virtual void set_clipboard(const std::string& text) = 0;
+
+    // Whether the window is withdrawn to the notification area (a minimised
+    // window is not); false once the window is gone.
+    virtual bool hidden() = 0;
+    // Visible, raised and focused, also from minimised.
+    virtual void show() = 0;
+    virtual void withdraw() = 0;
+
+    // Creates and starts the icon; false when there is none.
+    virtual bool start_tray(TrayFn on_event) = 0;
+    virtual void set_icon(const IconView& icon) = 0;
+    virtual void balloon(const std::string& title, const std::string& text) = 0;
+    // Waits a short while for the icon's thread to end.
+    virtual void stop_tray() = 0;
+
+    // Arms the 150 ms, 1 s and 5 s timers that call the controller's pump(),
+    // sec() and tick(); stop_timers cancels them.
+    virtual void start_timers() = 0;
+    virtual void stop_timers() = 0;
+    // Destroys the window; the main loop then returns.
+    virtual void end_loop() = 0;
+};
+
+}  // namespace zenvel
