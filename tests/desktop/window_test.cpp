@@ -169,7 +169,9 @@ TEST_F(Window, StepsTextAndHintFollowTheChannel) {
         EXPECT_EQ(find<QRadioButton>(QString::fromStdString("var_ch_" + c.channel))->isChecked(), true);
         EXPECT_EQ(find("iphint_box")->isVisibleTo(&shell->window()), !c.hint.isEmpty()) << c.channel;
         EXPECT_EQ(find<QLabel>("lbl_iphint")->text(), c.hint) << c.channel;
-        if (!c.hint.isEmpty()) EXPECT_EQ(text_colour(find("lbl_iphint")), QColor(deck_ui::WARN));
+        if (!c.hint.isEmpty()) {
+            EXPECT_EQ(text_colour(find("lbl_iphint")), QColor(deck_ui::WARN));
+        }
         shell.reset();
         settle();
     }
@@ -202,6 +204,7 @@ TEST_F(Window, ZoomButtonsRebuildAndSaveButNotAtTheLimit) {
     EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.1);
     EXPECT_FALSE(find<QLabel>("lbl_qr")->pixmap().isNull());
     EXPECT_EQ(find<Btn>("btn_run")->width(), 110);  // 100 design pixels at 1.1
+    EXPECT_EQ(shell->window().size(), QSize(946, 968));
 
     body = c().body;
     press(find("btn_zoom_out"));
@@ -209,6 +212,19 @@ TEST_F(Window, ZoomButtonsRebuildAndSaveButNotAtTheLimit) {
     EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.0);
     EXPECT_FALSE(find<QLabel>("lbl_qr")->pixmap().isNull());
     EXPECT_TRUE(a.cur().running());
+    EXPECT_EQ(shell->window().size(), QSize(860, 880));
+    EXPECT_EQ(shell->window().minimumSize(), QSize(760, 660));
+}
+
+TEST_F(Window, ZoomingInNearTheScreensEdgeKeepsTheWindowOnIt) {
+    start();
+    QWidget& w = shell->window();
+    w.move(2000, 1000);  // on the 2560 x 1600 test screen
+    while (deck_ui::USER_ZOOM < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
+    EXPECT_EQ(w.size(), QSize(1376, 1408));
+    EXPECT_EQ(w.geometry().right(), 2559);
+    EXPECT_EQ(w.geometry().bottom(), 1599);
+    EXPECT_EQ(w.minimumSize(), QSize(1216, 1056));
 }
 
 TEST_F(Window, ZoomInAtTheTopChangesNothing) {

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QThread>
+#include <algorithm>
 
 #include "deck_ui/center_window.hpp"
 #include "deck_ui/log_box.hpp"
@@ -34,14 +35,35 @@ namespace {
 
 constexpr int kWantW = 860, kWantH = 880;
 
+QRect screen_area(const QWidget& root) {
+    const QScreen* screen = root.screen();
+    return screen ? screen->geometry() : QRect(0, 0, px(kWantW) + 40, px(kWantH) + 120);
+}
+
+void set_minimum_size(QWidget& root) {
+    root.setMinimumSize(px(760), std::min(px(660), screen_area(root).height() - 120));
+}
+
 // The size of the window on this screen. A screen too low for the window
 // gets a smaller zoom for this run only; the stored zoom stays.
 void size_window(QWidget& root) {
-    const QScreen* screen = root.screen();
-    const int avail = (screen ? screen->geometry().height() : kWantH + 120) - 120;
+    const int avail = screen_area(root).height() - 120;
     if (px(kWantH) > avail) deck_ui::set_zoom(deck_ui::USER_ZOOM * avail / px(kWantH));
     deck_ui::center_window(&root, kWantW, kWantH);
-    root.setMinimumSize(px(760), std::min(px(660), avail));
+    set_minimum_size(root);
+}
+
+// After a zoom the window takes the size it would open with at the new
+// zoom, as far as the screen allows, and stays on the screen: otherwise a
+// larger zoom would leave most of the content scrolled out of a small
+// window, and a smaller one a wide empty margin.
+void refit_window(QWidget& root) {
+    const QRect screen = screen_area(root);
+    set_minimum_size(root);
+    root.resize(deck_ui::center_geometry(screen.size(), kWantW, kWantH).size());
+    const int x = std::clamp(root.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - root.width()));
+    const int y = std::clamp(root.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - root.height()));
+    root.move(x, y);
 }
 
 }  // namespace
@@ -108,6 +130,7 @@ zenvel::ZVApp& Shell::app() {
 void Shell::_zoom(double delta) {
     if (!deck_ui::bump_zoom(delta)) return;
     app().zoomed(deck_ui::USER_ZOOM);
+    refit_window(window_);
 }
 
 void Shell::build(const zenvel::BodyView& body) {

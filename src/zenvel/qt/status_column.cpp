@@ -71,11 +71,7 @@ void timer_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, con
     _autowrap(c.lbl_timer);
     if (!b.locked) {
         gap(layout, 8);
-        c.var_dur = option_menu(w, 8);
-        c.var_dur->setObjectName("var_dur");
-        for (const auto& choice : b.timer_choices) c.var_dur->addItem(qs(choice));
-        c.var_dur->setCurrentText(qs(b.timer_choice));
-        c.var_dur->setEnabled(b.timer_enabled);
+        c.var_dur = option_menu(w, {"var_dur", 8, b.timer_choices, b.timer_choice, b.timer_enabled});
         layout->addWidget(c.var_dur, 0, Qt::AlignTop);
         gap(layout, 6);
         c.btn_timer = new Btn(w, "設定並鎖定", [act, menu = c.var_dur] {
@@ -121,11 +117,7 @@ void ip_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const 
     auto* layout = row(col, column, 6, &w);
     layout->addWidget(caption(w, "電腦 IP"), 0, Qt::AlignVCenter);
     gap(layout, 8);
-    c.var_ip = option_menu(w, 10);
-    c.var_ip->setObjectName("var_ip");
-    for (const auto& entry : b.ip_entries) c.var_ip->addItem(qs(entry));
-    c.var_ip->setCurrentText(qs(b.ip_selected));
-    c.var_ip->setEnabled(b.ip_enabled);
+    c.var_ip = option_menu(w, {"var_ip", 10, b.ip_entries, b.ip_selected, b.ip_enabled});
     QObject::connect(c.var_ip, &QComboBox::textActivated, c.var_ip,
                      [act](const QString& text) { act.app()._pick_ip(text.toStdString()); });
     layout->addWidget(c.var_ip, 1);

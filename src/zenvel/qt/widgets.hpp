@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QBoxLayout;
 class QCheckBox;
@@ -48,8 +50,16 @@ private:
     int max_width_;
 };
 
-// Option menu `chars` characters wide, bold, with its drop-down list.
-QComboBox* option_menu(QWidget* parent, int chars);
+// An option menu `chars` characters wide, bold, named by its role, holding
+// `items` with `current` chosen.
+struct MenuSpec {
+    const char* name;
+    int chars;
+    const std::vector<std::string>& items;
+    const std::string& current;
+    bool enabled;
+};
+QComboBox* option_menu(QWidget* parent, const MenuSpec& spec);
 QRadioButton* radio(QWidget* parent, const QString& text);
 QCheckBox* check_box(QWidget* parent, const QString& text);
 
