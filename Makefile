@@ -53,11 +53,15 @@ test-windows: deps
 	status=0; xvfb-run -a ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
 	  WINEPREFIX="$(CURDIR)/$(WIN_BUILD_DIR)/wine-prefix" wineserver -k 2>/dev/null; exit $$status
 
-# The share server against nginx on 127.0.0.1; never part of `make test`.
+# The share server against nginx on 127.0.0.1, then the desktop program's
+# start-up, idle and memory figures; never part of `make test`. The desktop
+# section needs root for its network namespace.
 bench:
 	@if [ "$$(id -u)" = 0 ]; then scripts/install-deps --bench; else sudo scripts/install-deps --bench; fi
 	$(MAKE) build
 	bench/run-bench.sh $(BUILD_DIR)/tools/serve_pool $(BENCH_RUNS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zenvel_probe
+	bench/desktop/run.sh $(BUILD_DIR)/bench/desktop/zenvel_probe
 
 # libFuzzer on each harness for FUZZ_SECONDS, starting from the checked-in
 # seeds; new finds go to build-fuzz/corpus, never into the source tree.
