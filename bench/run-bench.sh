@@ -1,8 +1,9 @@
 #!/bin/bash
 # Measures the share server against nginx on this machine, both on
-# 127.0.0.1 over the same folder, in one run, alternating, each figure the
-# median of RUNS runs after a warm-up. Prints a table, then one line per
-# comparison with the ratio zenvel/nginx.
+# 127.0.0.1 over the same folder, in one run, alternating, RUNS runs of each
+# figure after a warm-up. Prints the machine, the min, median and max of
+# both servers per figure, then one line per comparison with the ratio of
+# the medians zenvel/nginx.
 #
 #   bench/run-bench.sh SERVE_POOL [RUNS]
 set -euo pipefail
@@ -28,7 +29,12 @@ cleanup() {
 trap cleanup EXIT
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-mb() { awk -v b="$1" 'BEGIN {printf "%.0f", b / 1e6}'; }
+# "min median max" of one value per line, each scaled by SCALE and printed
+# with FORMAT.
+spread() {  # scale format
+    sort -g | awk -v k="$1" -v f="$2" '{a[NR]=$1 * k}
+        END {m = (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf f " " f " " f, a[1], m, a[NR]}'
+}
 
 # ---------------------------------------------------------------- fixtures
 echo "preparing files in $work ..." >&2
@@ -91,7 +97,7 @@ up_speed() { curl -s -o /dev/null -H "$COOKIE" -H 'Expect:' -T "$data/big.bin" -
 range_time() { curl -s -o /dev/null -H "$COOKIE" -r "$((1073741824 - 1048576))-" -w '%{time_total}\n' "$1"; }
 wrk_rate() { wrk -t2 -c50 -d5s -H "$COOKIE" "$1" | awk '/^Requests\/sec:/ {print $2}'; }
 
-declare -A results
+declare -A results runs
 measure() {  # name zenvel-command nginx-command
     local name=$1 zcmd=$2 ncmd=$3 zs=() ns=()
     eval "$zcmd" > /dev/null; eval "$ncmd" > /dev/null  # warm-up
@@ -102,6 +108,8 @@ measure() {  # name zenvel-command nginx-command
     done
     results[$name.z]=$(printf '%s\n' "${zs[@]}" | median)
     results[$name.n]=$(printf '%s\n' "${ns[@]}" | median)
+    runs[$name.z]=$(printf '%s\n' "${zs[@]}")
+    runs[$name.n]=$(printf '%s\n' "${ns[@]}")
 }
 
 echo "download ..." >&2
@@ -180,12 +188,18 @@ IFS= read -r -t 60 -u "${KEPT[0]}" cut
 
 # ---------------------------------------------------------------- report
 ratio() { awk -v z="$1" -v n="$2" 'BEGIN {printf "%.2f", z / n}'; }
-printf '\n%-34s %14s %14s\n' "measure" "zenvel" "nginx"
-printf '%-34s %14s %14s\n' "download 1 GiB (MB/s)" "$(mb "${results[download.z]}")" "$(mb "${results[download.n]}")"
-printf '%-34s %14s %14s\n' "upload 1 GiB by PUT (MB/s)" "$(mb "${results[upload.z]}")" "$(mb "${results[upload.n]}")"
-printf '%-34s %14s %14s\n' "range, last 1 MiB (ms)" "$(awk -v t="${results[range.z]}" 'BEGIN{printf "%.2f", t*1000}')" "$(awk -v t="${results[range.n]}" 'BEGIN{printf "%.2f", t*1000}')"
-printf '%-34s %14s %14s\n' "listing of 2,000 files (req/s)" "${results[listing.z]}" "${results[listing.n]}"
-printf '%-34s %14s %14s\n' "  same bytes as a static file" "" "$static_rate"
+spread_row() {  # label name scale format
+    printf '%-34s %22s %22s\n' "$1" "$(spread "$3" "$4" <<< "${runs[$2.z]}")" "$(spread "$3" "$4" <<< "${runs[$2.n]}")"
+}
+printf '\nmachine: %s, %s cores, Linux %s; %s alternating runs per figure after a warm-up\n' \
+    "$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)" "$(nproc)" "$(uname -r)" "$RUNS"
+printf '\n%-34s %22s %22s\n' "measure (min median max)" "zenvel" "nginx"
+spread_row "download 1 GiB (MB/s)" download 1e-6 %.0f
+spread_row "upload 1 GiB by PUT (MB/s)" upload 1e-6 %.0f
+spread_row "range, last 1 MiB (ms)" range 1000 %.2f
+spread_row "listing of 2,000 files (req/s)" listing 1 %.0f
+printf '%-34s %22s %22s\n' "  same bytes as a static file" "" "$static_rate"
+printf '\n%-34s %14s\n' "measure" "zenvel"
 printf '%-34s %14s\n' "idle before uploads (KiB)" "$up_idle"
 printf '%-34s %14s\n' "peak, 16 x 256 MiB uploads (KiB)" "$up_peak"
 printf '%-34s %14s\n' "idle before downloads (KiB)" "$down_idle"
@@ -197,6 +211,7 @@ printf '%-34s %14s\n' "stop, 200 connections (s)" "$stop_seconds"
 printf '%-34s %14s\n' "  answer" "$stopped"
 printf '%-34s %14s\n' "  connections seen cut" "$cut / 200"
 echo
+echo "ratios of the medians:"
 echo "download  zenvel/nginx = $(ratio "${results[download.z]}" "${results[download.n]}")  (target >= 0.95)"
 echo "upload    zenvel/nginx = $(ratio "${results[upload.z]}" "${results[upload.n]}")  (target >= 1.5)"
 echo "range     zenvel/nginx = $(ratio "${results[range.z]}" "${results[range.n]}")  (latency; target <= 2)"
