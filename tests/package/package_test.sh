@@ -71,7 +71,7 @@ if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' desktop-file-utils)"
 else
     cp "$work/validate" "$work/complaints"
 fi
-cat "$work/validate"
+if [ -s "$work/validate" ]; then echo "desktop-file-validate (older than the format's version 1.5):"; sed 's/^/  /' "$work/validate"; fi
 [ ! -s "$work/complaints" ] || fail "desktop-file-validate: $(cat "$work/complaints")"
 for key in 'Name=Zenvel' 'Name\[zh_TW\]=' 'Comment=' 'Comment\[zh_TW\]=' 'Categories=Network;FileTransfer;Qt;' \
            'StartupNotify=true' 'SingleMainWindow=true' 'Keywords=' "Icon=$app_id" 'Exec=zenvel'; do
