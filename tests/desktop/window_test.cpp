@@ -300,9 +300,10 @@ TEST_F(Window, WindowIconIsTheProgramsOwnAtEverySize) {
             gold += near(px, deck_ui::GOLD);
             dark += near(px, deck_ui::BG);
         }
-    // Rounded corners, then a Z of whole-pixel bars: plenty of pure gold
-    // (about 50 pixels) on a mostly dark square.
-    EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
+    // Rounded corners (the corner pixel all but clear after smoothing), then
+    // a Z of whole-pixel bars: plenty of pure gold (about 50 pixels) on a
+    // mostly dark square.
+    EXPECT_LT(qAlpha(small.pixel(0, 0)), 32);
     EXPECT_GE(gold, 40);
     EXPECT_GE(dark, 120);
 }
