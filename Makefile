@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
 HARNESSES = resolve clean_name range query cookie disposition
 
-.PHONY: all deps configure build test sanitize test-windows run fuzz bench clean
+.PHONY: all deps configure build test sanitize test-windows package test-package run fuzz bench clean
 
 all: build
 
@@ -23,6 +23,7 @@ build: configure
 
 test: deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) test-package
 	$(MAKE) sanitize
 	$(MAKE) test-windows
 
@@ -52,6 +53,19 @@ test-windows: deps
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
 	status=0; xvfb-run -a ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
 	  WINEPREFIX="$(CURDIR)/$(WIN_BUILD_DIR)/wine-prefix" wineserver -k 2>/dev/null; exit $$status
+
+# The desktop program's Debian package from the (Release) build:
+# $(BUILD_DIR)/zenvel_<version>_amd64.deb, made by CPack (packaging/linux).
+package: deps build
+	rm -f $(BUILD_DIR)/zenvel_*.deb
+	cd $(BUILD_DIR) && cpack -G DEB
+	@ls -l $(BUILD_DIR)/zenvel_*.deb
+
+# The package validated, installed with apt, started under Xvfb, reached on
+# its share port and purged again (tests/package); apt needs root.
+test-package: package
+	@if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	  $$SUDO tests/package/package_test.sh $(BUILD_DIR)/zenvel_*.deb
 
 # The share server against nginx on 127.0.0.1, then the desktop program's
 # start-up, idle and memory figures; never part of `make test`. The desktop

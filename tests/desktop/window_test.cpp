@@ -8,10 +8,13 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QPlainTextEdit>
+#include <cstdlib>
 #include <filesystem>
 
 #include "deck_ui/btn.hpp"
@@ -286,6 +289,39 @@ TEST_F(Window, WindowTitleAndMinimumSize) {
     EXPECT_TRUE(shell->window().windowTitle().startsWith("Osterlin-Zenvel\u3000更新:"));
     EXPECT_EQ(shell->window().minimumSize(), QSize(760, 660));
     EXPECT_EQ(shell->window().size(), QSize(860, 880));
+}
+
+// The icon is rendered at build time; a size missing from the resource, or a
+// 16 px picture that is not the fitted gold-on-dark drawing, shows here.
+TEST_F(Window, WindowIconIsTheProgramsOwnAtEverySize) {
+    start();
+    const QIcon icon = shell->window().windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+
+    const QImage small = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    const auto near = [](QRgb px, const char* colour) {
+        const QColor want(colour);
+        return std::abs(qRed(px) - want.red()) + std::abs(qGreen(px) - want.green()) +
+                   std::abs(qBlue(px) - want.blue()) <= 24;
+    };
+    int gold = 0, dark = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb px = small.pixel(x, y);
+            if (qAlpha(px) < 255) continue;
+            gold += near(px, deck_ui::GOLD);
+            dark += near(px, deck_ui::BG);
+        }
+    // Rounded corners (the corner pixel all but clear after smoothing), then
+    // a Z of whole-pixel bars: plenty of pure gold (about 50 pixels) on a
+    // mostly dark square.
+    EXPECT_LT(qAlpha(small.pixel(0, 0)), 32);
+    EXPECT_GE(gold, 40);
+    EXPECT_GE(dark, 120);
 }
 
 TEST_F(Window, QrImageShrinksByWholeFactorsWithoutSmoothing) {

@@ -17,6 +17,7 @@
 #include "deck_ui/scale.hpp"
 #include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
+#include "zenvel/qt/program_icon.hpp"
 #include "zenvel/qt/refresh.hpp"
 #include "zenvel/qt/widgets.hpp"
 #include "zv_core/settings/settings.hpp"
@@ -76,8 +77,10 @@ Shell::Shell() {
     deck_ui::set_zoom(zv_core::load_settings().zoom);
     deck_ui::init_scaling(&window_);
     window_.setWindowTitle(qs(zenvel::app_title()));
-    // The window icon is the executable's own icon resource where the
-    // system has one; nothing to do, and nothing to fail, here.
+    // The program's own icon (a missing one leaves the toolkit's default),
+    // and the menu entry the desktop shows for this window.
+    window_.setWindowIcon(program_icon());
+    QGuiApplication::setDesktopFileName(desktop_file_name());
     window_.setAutoFillBackground(true);
     QPalette p = window_.palette();
     p.setColor(QPalette::Window, QColor(deck_ui::BG));
