@@ -211,3 +211,44 @@ test("delete buttons appear at the next listing once the PC allows deletion, and
   }
   assert.equal(share.exists("b.txt"), true);
 });
+
+test("the folder is in the address: Back, Forward, reload and a shared link all show it", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("旅行/2025 夏天/海.jpg", "sea");
+  share.write("旅行/山.jpg", "hill");
+  share.write("根.txt", "root");
+  const page = await openPhone(t, share);
+  const address = () => decodeURIComponent(new URL(page.url()).hash);
+
+  // A tap anywhere on a folder's row opens it, not only on its name.
+  await page.locator("#list .row", { hasText: "旅行" }).click({ position: { x: 300, y: 20 } });
+  await expectText(page, "#crumb", "📁 分享池 / 旅行");
+  await page.getByText("2025 夏天", { exact: true }).click();
+  await expectNames(page, ["海.jpg"]);
+  assert.equal(address(), "#/旅行/2025 夏天");
+
+  const steps = [
+    { move: () => page.goBack(), crumb: "📁 分享池 / 旅行", names: ["2025 夏天", "山.jpg"] },
+    { move: () => page.goBack(), crumb: "📁 分享池", names: ["旅行", "根.txt"] },
+    { move: () => page.goForward(), crumb: "📁 分享池 / 旅行", names: ["2025 夏天", "山.jpg"] },
+    { move: () => page.goForward(), crumb: "📁 分享池 / 旅行 / 2025 夏天", names: ["海.jpg"] },
+    { move: () => page.reload(), crumb: "📁 分享池 / 旅行 / 2025 夏天", names: ["海.jpg"] },
+  ];
+  for (const step of steps) {
+    await step.move();
+    await expectText(page, "#crumb", step.crumb);
+    await expectNames(page, step.names);
+  }
+
+  // The link of a folder opens it on another tab of the phone, and one to
+  // a folder that is gone shows why and the pool instead.
+  const other = await page.context().newPage();
+  await other.goto(share.origin + "/#/" + ["旅行", "2025 夏天"].map(encodeURIComponent).join("/"));
+  await expectText(other, "#crumb", "📁 分享池 / 旅行 / 2025 夏天");
+  await expectNames(other, ["海.jpg"]);
+  const gone = await page.context().newPage();
+  await gone.goto(share.origin + "/#/" + encodeURIComponent("不見了"));
+  await expectText(gone, "#msg", "找不到這個資料夾");
+  await expectNames(gone, ["旅行", "根.txt"]);
+  assert.equal(new URL(gone.url()).hash, "#/");
+});

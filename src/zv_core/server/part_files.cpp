@@ -6,10 +6,14 @@
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/text/text.hpp"
+#include "zv_core/server/token.hpp"
 
 namespace zv_core::detail {
 
 namespace {
+
+constexpr std::size_t kPartStemLength = 40;  // characters of the cleaned name in a part file's name
+constexpr int kRenameTries = 1000;
 
 std::mutex live_mutex;
 std::set<fs::path> live_parts;
@@ -25,6 +29,24 @@ std::int64_t unix_now() {
 }
 
 }  // namespace
+
+std::string new_part_name(const std::string& cleaned) {
+    const std::u32string cps = utf8_decode(cleaned);
+    return utf8_encode(std::u32string_view(cps).substr(0, kPartStemLength)) + "." + random_hex(4) +
+           std::string(PART);
+}
+
+std::error_code rename_into_place(std::mutex& lock, const fs::path& folder, const std::string& name,
+                                  const fs::path& part, fs::path& final_path) {
+    std::lock_guard guard(lock);
+    for (int attempt = 0; attempt < kRenameTries; ++attempt) {
+        final_path = unique_path(folder, name);
+        const std::error_code ec = platform::rename_noreplace(part, final_path);
+        // Taken meanwhile by another program: try the next free name.
+        if (ec != std::errc::file_exists) return ec;
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
 
 LivePart::LivePart(fs::path path) : path_(std::move(path)) {
     std::lock_guard guard(live_mutex);
