@@ -252,3 +252,18 @@ test("the folder is in the address: Back, Forward, reload and a shared link all 
   await expectNames(gone, ["旅行", "根.txt"]);
   assert.equal(new URL(gone.url()).hash, "#/");
 });
+
+test("a link to a file that is gone opens a phone-sized page with the reason and a way back", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("留著.txt", "x");
+  const page = await openPhone(t, share, { colorScheme: "dark" });
+  const answer = await page.goto(share.origin + "/f/" + encodeURIComponent("不見了.jpg"));
+  assert.equal(answer.status(), 404);
+  assert.equal(await page.locator("h1").textContent(), "找不到這個檔案");
+  const back = page.getByRole("link", { name: "📁 回到分享池" });
+  const box = await back.boundingBox();
+  assert.ok(box.height >= 44, `${box.height}`);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(26, 26, 32)");
+  await back.click();
+  await expectNames(page, ["留著.txt"]);
+});

@@ -34,12 +34,14 @@ test("files upload one at a time in choosing order, each into the folder shown w
   const first = await uploads.next();
   await expectTexts(page, ".job-name", together.map((f) => f.name));
   await expectTexts(page, ".job:not(:first-child) .job-msg", ["等待中… 2.0 KB", "等待中… 1.5 MB"]);
+  await expectText(page, "#batch", "已傳 0 / 3 個檔案");
   assert.equal(await page.$eval("#pick", (chooser) => chooser.value), "", "the same files can be chosen again");
 
   await page.getByText("收件 匣", { exact: true }).click();
   await expectText(page, "#crumb", "📁 分享池 / 收件 匣");
   await chooseFiles(page, [later]);
   await expectTexts(page, ".job-name", [...together, later].map((f) => f.name));
+  await expectText(page, "#batch", "已傳 0 / 4 個檔案");
 
   const expected = [...together.map((f) => ({ ...f, dir: "" })), { ...later, dir: "收件 匣" }];
   for (const [index, job] of expected.entries()) {
@@ -54,6 +56,7 @@ test("files upload one at a time in choosing order, each into the folder shown w
   }
 
   await expectNames(page, [later.name]);
+  await expectText(page, "#batch", "已傳 4 / 4 個檔案");
   for (const job of expected) assert.ok(share.read(job.dir ? job.dir + "/" + job.name : job.name).equals(job.bytes));
   assert.equal(uploads.started, expected.length);
 });
@@ -82,6 +85,14 @@ test("a taken name is stored under a new one, and the finished card goes after 6
   await expectTexts(page, ".job-name", [photo.name]);
   await page.clock.runFor(1);
   await expectTexts(page, ".job-name", []);
+});
+
+test("a name cleaned for the PC is told as such, not as a taken one", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  await chooseFiles(page, [file("為什麼?.txt", 20)]);
+  await expectText(page, ".job-msg", DONE + "（檔名改成電腦能用的「為什麼_.txt」）");
+  assert.equal(share.read("為什麼_.txt").length, 20);
 });
 
 test("failed uploads keep their card with the reason, retry and dismiss, and the queue goes on", async (t) => {
@@ -125,6 +136,7 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
 
   await chooseFiles(page, outcomes.map((o) => o.file));
   await expectTexts(page, ".job-msg", outcomes.map((o) => o.message));
+  await expectText(page, "#batch", "已傳 1 / 4 個檔案，3 個沒傳完");
   await expectNames(page, ["好的.mov"]);
   const looks = await page.$$eval(".job", (cards) =>
     cards.map((card) => [getComputedStyle(card).borderColor, getComputedStyle(card.querySelector(".job-msg")).color]),
@@ -148,6 +160,7 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
   await page.getByRole("button", { name: "重試上傳「寫不下.mov」" }).click();
   await expectTexts(page, ".job-name", ["滿了.mov", "寫不下.mov", "好的.mov"]);
   await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
+  await expectText(page, "#batch", "已傳 3 / 3 個檔案");
   for (const o of [outcomes[0], outcomes[2], outcomes[3]]) assert.ok(share.read(o.file.name).equals(o.file.bytes));
   assert.deepEqual(partFiles(share), []);
 });

@@ -80,6 +80,16 @@ bool offset_reaches(const ShareFixture& share, std::uint64_t expected) {
     return false;
 }
 
+// Waits until the one part file in the pool holds `size` bytes.
+bool part_reaches(const ShareFixture& share, std::uintmax_t size) {
+    for (int i = 0; i < 500; ++i) {
+        const auto parts = part_files(share.pool);
+        if (parts.size() == 1 && fs::file_size(parts[0]) >= size) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
     ShareFixture share;
     const std::string content = random_bytes(3 * 1048576 + 7, 5);
@@ -234,14 +244,11 @@ TEST(Resumable, TwoAppendsAtOnceOnlyOneWrites) {
     const std::string content = random_bytes(2 * 1048576, 9);
     ASSERT_EQ(begin(share, content.size(), "twice.bin").status, 201);
     RawClient first = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
-    // The second asks while the first is still receiving.
-    Response second;
-    for (int i = 0; i < 300; ++i) {
-        second = patch(share, 0, content);
-        if (second.status == 423) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The second asks once the first is receiving.
+    ASSERT_TRUE(part_reaches(share, 1048576));
+    const Response second = patch(share, 0, content);
     EXPECT_EQ(second.status, 423);
+    EXPECT_EQ(offset_of(share), 0u) << "the refused append wrote nothing";
     first.send(std::string_view(content).substr(1048576));
     const Response done = first.read();
     EXPECT_EQ(done.status, 200);
@@ -289,8 +296,7 @@ TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
     ASSERT_EQ(begin(share, content.size(), "b.bin").status, 201);
     {
         RawClient held = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
-        for (int i = 0; i < 300 && fs::file_size(part_files(share.pool).at(0)) < 1048576; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(part_reaches(share, 1048576));
         EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
     }
     bool gone = false;

@@ -5,6 +5,7 @@
 // named like any other upload's and only a complete one is renamed into
 // place, never overwriting. Plain PUT uploads stay as they are.
 #include <algorithm>
+#include <utility>
 
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
@@ -148,26 +149,31 @@ void Handler::_append_upload(std::string_view id_text) {
     }
     const ResumableUpload& upload = *state.upload;
     // Whatever way out, the claim ends with the bytes that are in the file,
-    // unless the upload was completed.
+    // unless the upload was completed; and it ends before the answer goes
+    // out, so the phone's next request finds the upload free.
     struct Release {
         Handler& handler;
         const std::string& id;
         const ResumableUpload& upload;
         std::uint64_t written;
-        bool completed = false;
-        ~Release() {
-            if (completed || handler.share_.resumables.release(id, written, handler.share_.now())) return;
+        bool ended = false;
+        void end() {
+            if (std::exchange(ended, true) || handler.share_.resumables.release(id, written, handler.share_.now()))
+                return;
             std::error_code ignored;
             fs::remove(upload.part, ignored);
         }
+        ~Release() { end(); }
     } release{*this, id, upload, state.offset};
 
     if (*offset != state.offset) {
+        release.end();
         _json(409, {{"error", "從哪裡接著傳對不上"}},
               {{"Upload-Offset", std::to_string(state.offset)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
     }
     if (*request_.content_length > upload.length - state.offset) {
+        release.end();
         _json(413, {{"error", "送來的資料比檔案還長"}}, version);
         return;
     }
@@ -185,6 +191,7 @@ void Handler::_append_upload(std::string_view id_text) {
         if (error.empty()) release.written = state.offset + received;
     }
     if (!error.empty()) {
+        release.end();
         share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + error}});
         _json(500, {{"error", "上傳沒有完成：" + error}}, version);
         return;
@@ -192,6 +199,7 @@ void Handler::_append_upload(std::string_view id_text) {
     // A cut connection: the bytes so far wait for the rest.
     if (received < *request_.content_length) return;
     if (release.written < upload.length) {
+        release.end();
         _send(204, {}, kHtml,
               {{"Upload-Offset", std::to_string(release.written)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
@@ -199,16 +207,18 @@ void Handler::_append_upload(std::string_view id_text) {
     // Cancelled while the last bytes arrived: the part file goes, nothing
     // is named.
     if (!share_.resumables.find(id, token_)) {
+        release.end();
         _send(404, {}, kHtml, version);
         return;
     }
     fs::path final_path;
     if (const auto ec = rename_into_place(share_.lock, upload.folder, upload.name, upload.part, final_path)) {
+        release.end();
         share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + ec.message()}});
         _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
         return;
     }
-    release.completed = true;
+    release.ended = true;
     share_.resumables.forget(id);
     const std::string stored = path_utf8(final_path.filename());
     const bool renamed = stored != upload.name;

@@ -11,6 +11,7 @@
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/share_state.hpp"
+#include "zv_page/pages.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace zv_core::detail {
@@ -20,7 +21,7 @@ void Handler::_file(const std::string& rel, bool attachment) {
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const std::string name = full ? path_utf8(full->filename()) : std::string();
     if (!info || info->kind != platform::FileInfo::Kind::regular) {
-        _send(404, "找不到這個檔案");
+        _send(404, zv_page::MISSING);
         return;
     }
 
