@@ -5,7 +5,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
-const { useBrowser, openPhone, chooseFiles } = require("./support/phone");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames, expectText, expectTexts, readRows } = require("./support/expect");
 
 const EMPTY = "這裡還沒有檔案。按上面的「上傳檔案到電腦」傳一個試試。";
@@ -266,4 +266,35 @@ test("a link to a file that is gone opens a phone-sized page with the reason and
   assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(26, 26, 32)");
   await back.click();
   await expectNames(page, ["留著.txt"]);
+});
+
+test("a large folder sorts by name or size, filters by name, and keeps its path in view", async (t) => {
+  const share = await startSampleShare(t);
+  const page = await openPhone(t, share);
+  const newest = await serverOrder(page, share);
+  await expectNames(page, newest);
+  const files = SAMPLE_FILES.map((f) => f.name);
+  const folders = newest.slice(0, SAMPLE_FOLDERS.length);
+  const byName = (a, b) => a.localeCompare(b, "zh-Hant", { numeric: true });
+
+  await page.getByLabel("排序").selectOption("name");
+  await expectNames(page, [...[...folders].sort(byName), ...[...files].sort(byName)]);
+  await page.getByLabel("排序").selectOption("size");
+  const bySize = [...SAMPLE_FILES].sort((a, b) => b.length - a.length || byName(a.name, b.name)).map((f) => f.name);
+  await expectNames(page, [...folders, ...bySize]);
+  assert.deepEqual(bySize.slice(0, 2), ["備份.7z", "生日 影片.mov"]);
+
+  await page.getByLabel("找檔名").fill("img");
+  await expectNames(page, ["IMG_2041.JPG"]);
+  await page.getByLabel("找檔名").fill("沒有這種");
+  await expectText(page, "#list", "沒有名字裡有「沒有這種」的檔案。");
+  await page.getByLabel("找檔名").fill("");
+  await page.getByLabel("排序").selectOption("new");
+  await expectNames(page, newest);
+
+  await page.mouse.wheel(0, 3000);
+  await page.waitForFunction(() => scrollY > 100);
+  const [header, crumb] = await Promise.all([page.locator("header").boundingBox(), page.locator("#crumb").boundingBox()]);
+  assert.ok(Math.abs(crumb.y - (header.y + header.height)) < 20, `${JSON.stringify(header)} ${JSON.stringify(crumb)}`);
+  await screenshot(page, "large-folder-scrolled");
 });
