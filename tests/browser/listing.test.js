@@ -298,3 +298,54 @@ test("a large folder sorts by name or size, filters by name, and keeps its path 
   assert.ok(Math.abs(crumb.y - (header.y + header.height)) < 20, `${JSON.stringify(header)} ${JSON.stringify(crumb)}`);
   await screenshot(page, "large-folder-scrolled");
 });
+
+test("photos and videos open in the page, and a swipe goes to the next or previous one", async (t) => {
+  const share = await Share.forTest(t);
+  const dot = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==", "base64");
+  share.write("相簿/一.png", dot, taipei(2025, 1, 4, 10, 0));
+  share.write("相簿/說明.txt", "text", taipei(2025, 1, 3, 10, 0));
+  share.write("相簿/二.png", dot, taipei(2025, 1, 2, 10, 0));
+  share.write("相簿/三 影片.mp4", "not really a video", taipei(2025, 1, 1, 10, 0));
+  const page = await openPhone(t, share);
+  await page.getByText("相簿", { exact: true }).click();
+  await expectNames(page, ["一.png", "說明.txt", "二.png", "三 影片.mp4"]);
+  const shown = () =>
+    page.evaluate(() => {
+      const media = document.querySelector("#viewer-stage > *");
+      return { name: document.getElementById("viewer-name").textContent, tag: media.tagName, src: media.getAttribute("src") };
+    });
+  const url = (name) => "/f/" + ["相簿", name].map(encodeURIComponent).join("/");
+  const swipe = async (dx) => {
+    const stage = page.locator("#viewer-stage");
+    await stage.dispatchEvent("pointerdown", { clientX: 200, clientY: 300 });
+    await stage.dispatchEvent("pointerup", { clientX: 200 + dx, clientY: 310 });
+  };
+
+  await page.getByText("一.png", { exact: true }).click();
+  await page.locator("#viewer").waitFor();
+  assert.deepEqual(await shown(), { name: "一.png", tag: "IMG", src: url("一.png") });
+  await page.waitForFunction(() => document.querySelector("#viewer-stage img").naturalWidth === 1);
+  await screenshot(page, "viewer");
+
+  const steps = [
+    { dx: -120, name: "二.png", tag: "IMG" },
+    { dx: -120, name: "三 影片.mp4", tag: "VIDEO" },
+    { dx: -120, name: "三 影片.mp4", tag: "VIDEO" },  // the last one stays
+    { dx: 30, name: "三 影片.mp4", tag: "VIDEO" },    // too short for a swipe
+    { dx: 120, name: "二.png", tag: "IMG" },
+  ];
+  for (const step of steps) {
+    await swipe(step.dx);
+    assert.deepEqual(await shown(), { name: step.name, tag: step.tag, src: url(step.name) }, JSON.stringify(step));
+  }
+  await page.getByRole("button", { name: "上一個" }).click();
+  assert.equal((await shown()).name, "一.png");
+  assert.equal(await page.getByRole("link", { name: "下載到手機" }).getAttribute("href"), url("一.png") + "?dl=1");
+
+  await page.getByRole("button", { name: "關閉檢視" }).click();
+  await page.locator("#viewer").waitFor({ state: "hidden" });
+  // Other files still open on a tab of their own.
+  const [tab] = await Promise.all([page.waitForEvent("popup"), page.getByText("說明.txt", { exact: true }).click()]);
+  await tab.waitForLoadState();
+  assert.equal(await tab.evaluate(() => document.body.innerText), "text");
+});
