@@ -188,8 +188,9 @@ TEST(Resumable, BeginningsThatAreRefused) {
     for (const Case& c : cases) {
         const Response r = share.call("POST", "/api/uploads", {}, c.fields);
         EXPECT_EQ(r.status, c.status) << c.what;
-        if (r.status != 412 && r.header("Content-Type") == "application/json; charset=utf-8")
+        if (r.status != 412 && r.header("Content-Type") == "application/json; charset=utf-8") {
             EXPECT_TRUE(json::parse(r.body).contains("error")) << c.what;
+        }
     }
     EXPECT_TRUE(part_files(share.dir.path()).empty());
     EXPECT_EQ(offset_of(share), std::nullopt);
@@ -230,7 +231,9 @@ TEST(Resumable, AppendsThatAreRefusedLeaveTheUploadAsItWas) {
         client.send(request_text("PATCH", kUrl, share.with_cookie(c.fields), c.body));
         const Response r = client.read();
         EXPECT_EQ(r.status, c.status) << c.what;
-        if (c.status == 409) EXPECT_EQ(r.header("Upload-Offset"), "4") << c.what;
+        if (c.status == 409) {
+            EXPECT_EQ(r.header("Upload-Offset"), "4") << c.what;
+        }
         EXPECT_TRUE(client.closed_by_server()) << c.what;
         EXPECT_EQ(offset_of(share), 4u) << c.what;
     }
