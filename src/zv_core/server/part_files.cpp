@@ -15,12 +15,22 @@ namespace {
 constexpr std::size_t kPartStemLength = 40;  // characters of the cleaned name in a part file's name
 constexpr int kRenameTries = 1000;
 
-std::mutex live_mutex;
-std::set<fs::path> live_parts;
+struct LiveParts {
+    std::mutex mutex;
+    std::set<fs::path> paths;
+};
+
+// Never destroyed: a share's kept uploads let go of their part files when
+// its last connection thread ends, which may be while the process exits.
+LiveParts& live_parts() {
+    static auto* parts = new LiveParts;
+    return *parts;
+}
 
 bool is_live(const fs::path& path) {
-    std::lock_guard guard(live_mutex);
-    return live_parts.count(path) > 0;
+    LiveParts& live = live_parts();
+    std::lock_guard guard(live.mutex);
+    return live.paths.count(path) > 0;
 }
 
 std::int64_t unix_now() {
@@ -49,13 +59,15 @@ std::error_code rename_into_place(std::mutex& lock, const fs::path& folder, cons
 }
 
 LivePart::LivePart(fs::path path) : path_(std::move(path)) {
-    std::lock_guard guard(live_mutex);
-    live_parts.insert(path_);
+    LiveParts& live = live_parts();
+    std::lock_guard guard(live.mutex);
+    live.paths.insert(path_);
 }
 
 LivePart::~LivePart() {
-    std::lock_guard guard(live_mutex);
-    live_parts.erase(path_);
+    LiveParts& live = live_parts();
+    std::lock_guard guard(live.mutex);
+    live.paths.erase(path_);
 }
 
 void remove_stale_parts(const fs::path& folder, std::chrono::seconds age) {
