@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
-HARNESSES = resolve clean_name range query cookie disposition
+HARNESSES = resolve clean_name range query cookie disposition upload_headers
 
 .PHONY: all deps configure build test sanitize test-windows package test-package run fuzz bench clean
 

@@ -11,4 +11,8 @@ extern const std::string_view PAGE;
 // again, since an old code or cookie no longer opens the share.
 extern const std::string_view DENIED;
 
+// What a link to a file that is gone opens: the reason, in the page's own
+// look, and a way back to the pool.
+extern const std::string_view MISSING;
+
 }  // namespace zv_page

@@ -5,7 +5,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
-const { useBrowser, openPhone, chooseFiles } = require("./support/phone");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames, expectText, expectTexts, readRows } = require("./support/expect");
 
 const EMPTY = "這裡還沒有檔案。按上面的「上傳檔案到電腦」傳一個試試。";
@@ -210,4 +210,142 @@ test("delete buttons appear at the next listing once the PC allows deletion, and
     });
   }
   assert.equal(share.exists("b.txt"), true);
+});
+
+test("the folder is in the address: Back, Forward, reload and a shared link all show it", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("旅行/2025 夏天/海.jpg", "sea");
+  share.write("旅行/山.jpg", "hill");
+  share.write("根.txt", "root");
+  const page = await openPhone(t, share);
+  const address = () => decodeURIComponent(new URL(page.url()).hash);
+
+  // A tap anywhere on a folder's row opens it, not only on its name.
+  await page.locator("#list .row", { hasText: "旅行" }).click({ position: { x: 300, y: 20 } });
+  await expectText(page, "#crumb", "📁 分享池 / 旅行");
+  await page.getByText("2025 夏天", { exact: true }).click();
+  await expectNames(page, ["海.jpg"]);
+  assert.equal(address(), "#/旅行/2025 夏天");
+
+  const steps = [
+    { move: () => page.goBack(), crumb: "📁 分享池 / 旅行", names: ["2025 夏天", "山.jpg"] },
+    { move: () => page.goBack(), crumb: "📁 分享池", names: ["旅行", "根.txt"] },
+    { move: () => page.goForward(), crumb: "📁 分享池 / 旅行", names: ["2025 夏天", "山.jpg"] },
+    { move: () => page.goForward(), crumb: "📁 分享池 / 旅行 / 2025 夏天", names: ["海.jpg"] },
+    { move: () => page.reload(), crumb: "📁 分享池 / 旅行 / 2025 夏天", names: ["海.jpg"] },
+  ];
+  for (const step of steps) {
+    await step.move();
+    await expectText(page, "#crumb", step.crumb);
+    await expectNames(page, step.names);
+  }
+
+  // The link of a folder opens it on another tab of the phone, and one to
+  // a folder that is gone shows why and the pool instead.
+  const other = await page.context().newPage();
+  await other.goto(share.origin + "/#/" + ["旅行", "2025 夏天"].map(encodeURIComponent).join("/"));
+  await expectText(other, "#crumb", "📁 分享池 / 旅行 / 2025 夏天");
+  await expectNames(other, ["海.jpg"]);
+  const gone = await page.context().newPage();
+  await gone.goto(share.origin + "/#/" + encodeURIComponent("不見了"));
+  await expectText(gone, "#msg", "找不到這個資料夾");
+  await expectNames(gone, ["旅行", "根.txt"]);
+  assert.equal(new URL(gone.url()).hash, "#/");
+});
+
+test("a link to a file that is gone opens a phone-sized page with the reason and a way back", async (t) => {
+  const share = await Share.forTest(t);
+  share.write("留著.txt", "x");
+  const page = await openPhone(t, share, { colorScheme: "dark" });
+  const answer = await page.goto(share.origin + "/f/" + encodeURIComponent("不見了.jpg"));
+  assert.equal(answer.status(), 404);
+  assert.equal(await page.locator("h1").textContent(), "找不到這個檔案");
+  const back = page.getByRole("link", { name: "📁 回到分享池" });
+  const box = await back.boundingBox();
+  assert.ok(box.height >= 44, `${box.height}`);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(26, 26, 32)");
+  await back.click();
+  await expectNames(page, ["留著.txt"]);
+});
+
+test("a large folder sorts by name or size, filters by name, and keeps its path in view", async (t) => {
+  const share = await startSampleShare(t);
+  const page = await openPhone(t, share);
+  const newest = await serverOrder(page, share);
+  await expectNames(page, newest);
+  const files = SAMPLE_FILES.map((f) => f.name);
+  const folders = newest.slice(0, SAMPLE_FOLDERS.length);
+  const byName = (a, b) => a.localeCompare(b, "zh-Hant", { numeric: true });
+
+  await page.getByLabel("排序").selectOption("name");
+  await expectNames(page, [...[...folders].sort(byName), ...[...files].sort(byName)]);
+  await page.getByLabel("排序").selectOption("size");
+  const bySize = [...SAMPLE_FILES].sort((a, b) => b.length - a.length || byName(a.name, b.name)).map((f) => f.name);
+  await expectNames(page, [...folders, ...bySize]);
+  assert.deepEqual(bySize.slice(0, 2), ["備份.7z", "生日 影片.mov"]);
+
+  await page.getByLabel("找檔名").fill("img");
+  await expectNames(page, ["IMG_2041.JPG"]);
+  await page.getByLabel("找檔名").fill("沒有這種");
+  await expectText(page, "#list", "沒有名字裡有「沒有這種」的檔案。");
+  await page.getByLabel("找檔名").fill("");
+  await page.getByLabel("排序").selectOption("new");
+  await expectNames(page, newest);
+
+  await page.mouse.wheel(0, 3000);
+  await page.waitForFunction(() => scrollY > 100);
+  const [header, crumb] = await Promise.all([page.locator("header").boundingBox(), page.locator("#crumb").boundingBox()]);
+  assert.ok(Math.abs(crumb.y - (header.y + header.height)) < 20, `${JSON.stringify(header)} ${JSON.stringify(crumb)}`);
+  await screenshot(page, "large-folder-scrolled");
+});
+
+test("photos and videos open in the page, and a swipe goes to the next or previous one", async (t) => {
+  const share = await Share.forTest(t);
+  const dot = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==", "base64");
+  share.write("相簿/一.png", dot, taipei(2025, 1, 4, 10, 0));
+  share.write("相簿/說明.txt", "text", taipei(2025, 1, 3, 10, 0));
+  share.write("相簿/二.png", dot, taipei(2025, 1, 2, 10, 0));
+  share.write("相簿/三 影片.mp4", "not really a video", taipei(2025, 1, 1, 10, 0));
+  const page = await openPhone(t, share);
+  await page.getByText("相簿", { exact: true }).click();
+  await expectNames(page, ["一.png", "說明.txt", "二.png", "三 影片.mp4"]);
+  const shown = () =>
+    page.evaluate(() => {
+      const media = document.querySelector("#viewer-stage > *");
+      return { name: document.getElementById("viewer-name").textContent, tag: media.tagName, src: media.getAttribute("src") };
+    });
+  const url = (name) => "/f/" + ["相簿", name].map(encodeURIComponent).join("/");
+  const swipe = async (dx) => {
+    const stage = page.locator("#viewer-stage");
+    await stage.dispatchEvent("pointerdown", { clientX: 200, clientY: 300 });
+    await stage.dispatchEvent("pointerup", { clientX: 200 + dx, clientY: 310 });
+  };
+
+  await page.getByText("一.png", { exact: true }).click();
+  await page.locator("#viewer").waitFor();
+  assert.deepEqual(await shown(), { name: "一.png", tag: "IMG", src: url("一.png") });
+  await page.waitForFunction(() => document.querySelector("#viewer-stage img").naturalWidth === 1);
+  await screenshot(page, "viewer");
+
+  const steps = [
+    { dx: -120, name: "二.png", tag: "IMG" },
+    { dx: -120, name: "三 影片.mp4", tag: "VIDEO" },
+    { dx: -120, name: "三 影片.mp4", tag: "VIDEO" },  // the last one stays
+    { dx: 30, name: "三 影片.mp4", tag: "VIDEO" },    // too short for a swipe
+    { dx: 120, name: "二.png", tag: "IMG" },
+  ];
+  for (const step of steps) {
+    await swipe(step.dx);
+    assert.deepEqual(await shown(), { name: step.name, tag: step.tag, src: url(step.name) }, JSON.stringify(step));
+  }
+  await page.getByRole("button", { name: "上一個" }).click();
+  assert.equal((await shown()).name, "一.png");
+  assert.equal(await page.getByRole("link", { name: "下載到手機" }).getAttribute("href"), url("一.png") + "?dl=1");
+
+  await page.getByRole("button", { name: "關閉檢視" }).click();
+  await page.locator("#viewer").waitFor({ state: "hidden" });
+  // Other files still open on a tab of their own.
+  const [tab] = await Promise.all([page.waitForEvent("popup"), page.getByText("說明.txt", { exact: true }).click()]);
+  await tab.waitForLoadState();
+  assert.equal(await tab.evaluate(() => document.body.innerText), "text");
 });

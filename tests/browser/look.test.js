@@ -3,7 +3,7 @@
 // stays in view, and the light and dark palettes.
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
-const { useBrowser, openPhone, screenshot } = require("./support/phone");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames } = require("./support/expect");
 const { SAMPLE_FILES, startSampleShare, serverOrder } = require("./support/sample_pool");
 const { PALETTES, rgb } = require("./support/palettes");
@@ -65,12 +65,100 @@ for (const [scheme, palette] of Object.entries(PALETTES)) {
     assert.deepEqual(painted, {
       page: rgb(palette.bg),
       text: rgb(palette.text),
-      heading: rgb(palette.gold),
+      heading: rgb(palette.link),
       upload: rgb(palette.gold),
       list: rgb(palette.card),
       secondary: rgb(palette.dim),
       button: rgb(palette["gold-bg"]),
     });
     await screenshot(page, `pool-${scheme}`);
+  });
+}
+
+// Whether every name in the list has room to be seen and no button lies
+// over text, whatever the zoom and the text size.
+async function readableRows(page) {
+  return page.evaluate(() => {
+    const box = (node) => node.getBoundingClientRect();
+    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const problems = [];
+    for (const row of document.querySelectorAll("#list .row")) {
+      const name = row.querySelector(".name");
+      const texts = [name, row.querySelector(".sub")].map(box);
+      if (texts[0].width < 4 * parseFloat(getComputedStyle(name).fontSize))
+        problems.push(name.textContent + ": name only " + texts[0].width + " px wide");
+      for (const action of row.querySelectorAll(".act"))
+        if (texts.some((text) => overlap(text, box(action)))) problems.push(name.textContent + ": a button covers text");
+    }
+    if (document.documentElement.scrollWidth > innerWidth) problems.push("the page is wider than the screen");
+    return problems;
+  });
+}
+
+test("at 200 % zoom the rows wrap and every file name stays readable", async (t) => {
+  const share = await startSampleShare(t, { allowDelete: true });
+  const page = await openPhone(t, share, { zoom: 2 });
+  await expectNames(page, await serverOrder(page, share));
+  assert.deepEqual(await readableRows(page), []);
+  const targets = await page.$$eval(".act, #refresh, #crumb a, #list .row.folder", (nodes) =>
+    nodes.map((node) => node.getBoundingClientRect()).filter(({ width, height }) => width < 44 || height < 44),
+  );
+  assert.deepEqual(targets, []);
+  await screenshot(page, "zoom-200");
+});
+
+test("the phone's text size setting scales the whole page", async (t) => {
+  const share = await startSampleShare(t, { allowDelete: true });
+  const page = await openPhone(t, share);
+  await expectNames(page, await serverOrder(page, share));
+  const sizes = () => page.$$eval("h1, .name, .sub, #crumb, #upload", (nodes) => nodes.slice(0, 5).map((n) => parseFloat(getComputedStyle(n).fontSize)));
+  const before = await sizes();
+  const browserSettings = await page.context().newCDPSession(page);
+  await browserSettings.send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
+  await page.reload();
+  await expectNames(page, await serverOrder(page, share));
+  assert.deepEqual(await sizes(), before.map((size) => size * 2));
+  assert.deepEqual(await readableRows(page), []);
+  await screenshot(page, "font-32px");
+});
+
+for (const scheme of Object.keys(PALETTES)) {
+  test(`every text in the ${scheme} scheme stands out from what lies under it by at least 4.5:1`, async (t) => {
+    const share = await startSampleShare(t, { allowDelete: true });
+    const page = await openPhone(t, share, { colorScheme: scheme });
+    await expectNames(page, await serverOrder(page, share));
+    // A message and a failed upload card, so their colours are on the page too.
+    await page.route((url) => url.pathname === "/api/uploads", (route) => route.fulfill({ status: 500, json: { error: "壞了" } }));
+    await chooseFiles(page, [{ name: "a.txt", bytes: Buffer.from("a") }]);
+    await page.locator(".failed").waitFor();
+    await page.evaluate(() => (document.getElementById("msg").textContent = "找不到這個資料夾"));
+
+    const low = await page.evaluate(() => {
+      const channels = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const luminance = ([r, g, b]) =>
+        [r, g, b]
+          .map((c) => c / 255)
+          .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+          .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+      const under = (node) => {
+        for (let n = node; n; n = n.parentElement) {
+          const colour = channels(getComputedStyle(n).backgroundColor);
+          if (colour.length < 4 || colour[3] > 0) return colour;
+        }
+        return [255, 255, 255];
+      };
+      const found = [];
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+        const node = text.parentElement;
+        if (!text.textContent.trim() || node.closest("script, style") || !node.getClientRects().length) continue;
+        if (getComputedStyle(node).opacity === "0") continue;
+        const [a, b] = [luminance(channels(getComputedStyle(node).color)), luminance(under(node))];
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 4.5) found.push(text.textContent.trim() + " " + ratio.toFixed(2));
+      }
+      return found;
+    });
+    assert.deepEqual(low, []);
   });
 }

@@ -5,19 +5,17 @@ const assert = require("node:assert/strict");
 const crypto = require("node:crypto");
 const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
-const { HeldUploads } = require("./support/held_uploads");
+const { HeldUploads, readMetadata } = require("./support/held_uploads");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames, expectText, expectTexts } = require("./support/expect");
 const { PALETTES, rgb } = require("./support/palettes");
+const { file, partFiles, throttled } = require("./support/uploads");
 
 const DONE = "✅ 已傳到電腦";
 const CUT_OFF = "❌ 連線中斷，沒有傳完（電腦那邊會自動清掉不完整的檔案）";
 
 useBrowser();
 
-const file = (name, length) => ({ name, bytes: crypto.randomBytes(length) });
-
-const uploadPath = (dir, name) => "/api/up?dir=" + encodeURIComponent(dir) + "&name=" + encodeURIComponent(name);
 
 // Pauses the page's clock, so that nothing it times runs until the test says.
 async function pauseClock(page) {
@@ -36,25 +34,29 @@ test("files upload one at a time in choosing order, each into the folder shown w
   const first = await uploads.next();
   await expectTexts(page, ".job-name", together.map((f) => f.name));
   await expectTexts(page, ".job:not(:first-child) .job-msg", ["等待中… 2.0 KB", "等待中… 1.5 MB"]);
+  await expectText(page, "#batch", "已傳 0 / 3 個檔案");
   assert.equal(await page.$eval("#pick", (chooser) => chooser.value), "", "the same files can be chosen again");
 
   await page.getByText("收件 匣", { exact: true }).click();
   await expectText(page, "#crumb", "📁 分享池 / 收件 匣");
   await chooseFiles(page, [later]);
   await expectTexts(page, ".job-name", [...together, later].map((f) => f.name));
+  await expectText(page, "#batch", "已傳 0 / 4 個檔案");
 
   const expected = [...together.map((f) => ({ ...f, dir: "" })), { ...later, dir: "收件 匣" }];
   for (const [index, job] of expected.entries()) {
     const upload = index === 0 ? first : await uploads.next();
     assert.equal(uploads.started, index + 1, "only one upload runs at a time");
     const request = upload.request();
-    assert.equal(request.method(), "PUT");
-    assert.equal(request.url(), share.origin + uploadPath(job.dir, job.name));
+    assert.equal(request.method(), "PATCH");
+    assert.deepEqual(uploads.of(request), { dir: job.dir, name: job.name, length: String(job.bytes.length) });
+    assert.equal(request.headers()["upload-offset"], "0");
     assert.ok(request.postDataBuffer().equals(job.bytes));
     await upload.continue();
   }
 
   await expectNames(page, [later.name]);
+  await expectText(page, "#batch", "已傳 4 / 4 個檔案");
   for (const job of expected) assert.ok(share.read(job.dir ? job.dir + "/" + job.name : job.name).equals(job.bytes));
   assert.equal(uploads.started, expected.length);
 });
@@ -85,28 +87,56 @@ test("a taken name is stored under a new one, and the finished card goes after 6
   await expectTexts(page, ".job-name", []);
 });
 
-test("failed uploads keep their card with the reason, and the queue goes on", async (t) => {
+test("a name cleaned for the PC is told as such, not as a taken one", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  await chooseFiles(page, [file("為什麼?.txt", 20)]);
+  await expectText(page, ".job-msg", DONE + "（檔名改成電腦能用的「為什麼_.txt」）");
+  assert.equal(share.read("為什麼_.txt").length, 20);
+});
+
+test("failed uploads keep their card with the reason, retry and dismiss, and the queue goes on", async (t) => {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share, { beforeOpen: (p) => p.clock.install() });
   await pauseClock(page);
   const outcomes = [
     {
       file: file("滿了.mov", 10),
-      answer: (route) =>
-        route.fulfill({ status: 507, json: { error: "電腦的硬碟空間不夠（剩 1.0 GB）" } }),
+      begin: (route) => route.fulfill({ status: 507, json: { error: "電腦的硬碟空間不夠（剩 1.0 GB）" } }),
       message: "❌ 電腦的硬碟空間不夠（剩 1.0 GB）",
     },
-    { file: file("沒說.mov", 10), answer: (route) => route.fulfill({ status: 500, json: {} }), message: "❌ 上傳失敗 500" },
-    { file: file("斷了.mov", 10), answer: (route) => route.abort("connectionreset"), message: CUT_OFF },
-    { file: file("好的.mov", 10), answer: (route) => route.continue(), message: DONE },
+    { file: file("沒說.mov", 10), begin: (route) => route.fulfill({ status: 500, json: {} }), message: "❌ 上傳失敗 500" },
+    {
+      file: file("寫不下.mov", 10),
+      append: (route) => route.fulfill({ status: 500, json: { error: "上傳沒有完成：No space left on device" } }),
+      message: "❌ 上傳沒有完成：No space left on device",
+    },
+    { file: file("好的.mov", 10), message: DONE },
   ];
+  const ids = new Map();
+  const once = new Set();
   await page.route(
-    (url) => url.pathname === "/api/up",
-    (route) => outcomes.find((o) => o.file.name === new URL(route.request().url()).searchParams.get("name")).answer(route),
+    (url) => url.pathname.startsWith("/api/uploads"),
+    (route) => {
+      const request = route.request();
+      let outcome;
+      if (request.method() === "POST") {
+        outcome = outcomes.find((o) => o.file.name === readMetadata(request.headers()["upload-metadata"]).name);
+        ids.set(readMetadata(request.headers()["upload-metadata"]).id, outcome);
+      } else {
+        outcome = ids.get(new URL(request.url()).pathname.split("/").pop());
+      }
+      const answer = outcome && (request.method() === "POST" ? outcome.begin : request.method() === "PATCH" && outcome.append);
+      // Each refusal happens once: a retry goes through.
+      if (!answer || once.has(outcome)) return route.continue();
+      once.add(outcome);
+      return answer(route);
+    },
   );
 
   await chooseFiles(page, outcomes.map((o) => o.file));
   await expectTexts(page, ".job-msg", outcomes.map((o) => o.message));
+  await expectText(page, "#batch", "已傳 1 / 4 個檔案，3 個沒傳完");
   await expectNames(page, ["好的.mov"]);
   const looks = await page.$$eval(".job", (cards) =>
     cards.map((card) => [getComputedStyle(card).borderColor, getComputedStyle(card.querySelector(".job-msg")).color]),
@@ -114,32 +144,43 @@ test("failed uploads keep their card with the reason, and the queue goes on", as
   const failedLook = [rgb(PALETTES.light.err), rgb(PALETTES.light.err)];
   const finishedLook = [rgb(PALETTES.light.line), rgb(PALETTES.light.dim)];
   assert.deepEqual(looks, [failedLook, failedLook, failedLook, finishedLook]);
+  const buttons = await page.$$eval(".job", (cards) =>
+    cards.map((card) => [...card.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))),
+  );
+  assert.deepEqual(buttons, [
+    ["重試上傳「滿了.mov」", "移除「滿了.mov」"],
+    ["重試上傳「沒說.mov」", "移除「沒說.mov」"],
+    ["重試上傳「寫不下.mov」", "移除「寫不下.mov」"],
+    [],
+  ]);
+  await screenshot(page, "upload-failed");
+
+  await page.getByRole("button", { name: "移除「沒說.mov」" }).click();
+  await page.getByRole("button", { name: "重試上傳「滿了.mov」" }).click();
+  await page.getByRole("button", { name: "重試上傳「寫不下.mov」" }).click();
+  await expectTexts(page, ".job-name", ["滿了.mov", "寫不下.mov", "好的.mov"]);
+  await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
+  await expectText(page, "#batch", "已傳 3 / 3 個檔案");
+  for (const o of [outcomes[0], outcomes[2], outcomes[3]]) assert.ok(share.read(o.file.name).equals(o.file.bytes));
+  assert.deepEqual(partFiles(share), []);
 });
 
 test("progress shows the percent, the sizes and the speed while the bytes go out", async (t) => {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);
-  const network = await page.context().newCDPSession(page);
-  await network.send("Network.enable");
-  const throttle = (bytesPerSecond) =>
-    network.send("Network.emulateNetworkConditions", {
-      offline: false,
-      latency: 0,
-      downloadThroughput: -1,
-      uploadThroughput: bytesPerSecond,
-    });
+  const throttle = await throttled(page);
   await throttle(64 * 1024);
   const video = file("影片 001.mp4", 320 * 1024);
 
   await chooseFiles(page, [video]);
-  await page.waitForFunction(() => /\/秒$/.test(document.querySelector(".job-msg").textContent));
+  await page.waitForFunction(() => /\/秒　還要 \d+ 秒$/.test(document.querySelector(".job-msg").textContent));
   const { message, fill } = await page.$eval(".job", (card) => ({
     message: card.querySelector(".job-msg").textContent,
     fill: card.querySelector(".fill").style.width,
   }));
   await screenshot(page, "upload-progress");
 
-  const shown = message.match(/^(\d+)%　(\d+\.\d) KB \/ 320\.0 KB　\d+(\.\d)? (B|KB|MB)\/秒$/);
+  const shown = message.match(/^(\d+)%　(\d+\.\d) KB \/ 320\.0 KB　\d+(\.\d)? (B|KB|MB)\/秒　還要 \d+ 秒$/);
   assert.ok(shown, message);
   const sentPercent = (Number(shown[2]) / 320) * 100;
   assert.ok(Math.abs(Number(shown[1]) - sentPercent) < 1, message);

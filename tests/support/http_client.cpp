@@ -144,7 +144,7 @@ std::string request_text(std::string_view method, std::string_view target,
         out += n + ": " + v + "\r\n";
         has_length |= zv_core::ascii_lower(n) == "content-length" || zv_core::ascii_lower(n) == "transfer-encoding";
     }
-    if (!has_length && (!body.empty() || method == "PUT" || method == "POST"))
+    if (!has_length && (!body.empty() || method == "PUT" || method == "POST" || method == "PATCH"))
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     if (close) out += "Connection: close\r\n";
     out += "\r\n";

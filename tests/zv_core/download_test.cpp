@@ -4,6 +4,7 @@
 #include "file_setup.hpp"
 #include "share_fixture.hpp"
 #include "test_system.hpp"
+#include "zv_page/pages.hpp"
 
 namespace {
 
@@ -137,7 +138,8 @@ TEST(Download, MissingHiddenOutsideOrFolderIsNotFound) {
         SCOPED_TRACE(target);
         const Response r = share.get(target);
         EXPECT_EQ(r.status, 404);
-        EXPECT_EQ(r.body, "找不到這個檔案");
+        EXPECT_EQ(r.body, zv_page::MISSING);
+        EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
     }
 }
 

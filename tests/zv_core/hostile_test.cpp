@@ -10,6 +10,8 @@
 #include "file_setup.hpp"
 #include "share_fixture.hpp"
 #include "test_system.hpp"
+#include "zv_core/server/http_util.hpp"
+#include "zv_core/text/base64.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace {
@@ -149,6 +151,44 @@ TEST_F(HostilePool, UploadsNeverWriteOutside) {
         if (fs::is_symlink(e.symlink_status())) continue;
         const std::string name = zv_core::path_utf8(e.path().filename());
         EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << name;
+    }
+}
+
+// The same paths and names through a resumable upload: each begins inside
+// the pool under a cleaned name or is refused, and what completes lands
+// there; the upload id itself never becomes part of a path.
+TEST_F(HostilePool, ResumableUploadsNeverWriteOutside) {
+    int n = 0;
+    for (const auto& p : kHostilePaths) {
+        const std::string raw = zv_core::percent_decode(p, false);
+        const std::vector<std::pair<std::string, std::string>> tries{{raw, "planted.txt"}, {"", raw}, {"sub", "../../" + raw}};
+        for (const auto& [dir, name] : tries) {
+            const std::string id = "HostileUploadId" + std::to_string(n++) + "xxxx";
+            const std::string meta = "id " + zv_core::base64_encode(id) + ",dir " + zv_core::base64_encode(dir) +
+                                     ",name " + zv_core::base64_encode(name);
+            const Response begun = share.call("POST", "/api/uploads", {},
+                                              {{"Tus-Resumable", "1.0.0"}, {"Upload-Length", "7"}, {"Upload-Metadata", meta}});
+            expect_no_secret(begun, dir + " / " + name);
+            if (begun.status != 201) continue;
+            const Response done = share.call("PATCH", "/api/uploads/" + id, "planted",
+                                             {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"},
+                                              {"Content-Type", "application/offset+octet-stream"}});
+            // The answer names the stored file, which may be called like
+            // the folder beside the pool; its content never shows.
+            EXPECT_EQ(done.body.find(kSecret), std::string::npos) << dir << " / " << name;
+        }
+    }
+    for (const std::string id : {"../../secret.txt", "..%2F..%2Fsecret.txt", "HostileUploadId0xxxx%2F..%2F..%2Fsecret"}) {
+        const Response r = share.call("HEAD", "/api/uploads/" + id, {}, {{"Tus-Resumable", "1.0.0"}});
+        EXPECT_EQ(r.status, 404) << id;
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(read_file(share.dir / "secret.txt"), kSecret);
+    for (const auto& e : fs::recursive_directory_iterator(share.pool)) {
+        if (fs::is_symlink(e.symlink_status())) continue;
+        const std::string name = zv_core::path_utf8(e.path().filename());
+        EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << name;
+        EXPECT_FALSE(name.ends_with(".zvpart")) << name;
     }
 }
 

@@ -277,11 +277,19 @@ TEST(Connection, MalformedRequestsGet400AndClose) {
 
 TEST(Connection, UnsupportedMethodsGet501AndClose) {
     ShareFixture share;
-    for (const char* method : {"DELETE", "OPTIONS", "PATCH", "BREW"}) {
+    for (const char* method : {"OPTIONS", "BREW", "TRACE"}) {
         SCOPED_TRACE(method);
         RawClient client(share.port);
         client.send(std::string(method) + " / HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token + "\r\n\r\n");
         EXPECT_EQ(client.read().status, 501);
+        EXPECT_TRUE(client.closed_by_server());
+    }
+    // The methods of resumable uploads are served only on their own paths.
+    for (const char* method : {"DELETE", "PATCH"}) {
+        SCOPED_TRACE(method);
+        RawClient client(share.port);
+        client.send(std::string(method) + " / HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token + "\r\n\r\n");
+        EXPECT_EQ(client.read().status, 404);
         EXPECT_TRUE(client.closed_by_server());
     }
 }

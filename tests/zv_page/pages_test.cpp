@@ -16,13 +16,21 @@ TEST(DeniedPage, HoldsItsTextsAndNoScript) {
     EXPECT_EQ(denied.find("<script"), std::string_view::npos);
 }
 
+TEST(MissingPage, SaysSoAndLeadsBackWithoutScript) {
+    const std::string_view missing = zv_page::MISSING;
+    for (const char* text : {"<html lang=\"zh-Hant\">", "content=\"width=device-width,initial-scale=1\"",
+                             "<h1>找不到這個檔案</h1>", "<a href=\"/\">"})
+        EXPECT_NE(missing.find(text), std::string_view::npos) << text;
+    EXPECT_EQ(missing.find("<script"), std::string_view::npos);
+}
+
 TEST(PhonePage, OffersTheUpload) {
     EXPECT_NE(zv_page::PAGE.find("上傳檔案到電腦"), std::string_view::npos);
 }
 
 // Embedding must keep the authored bytes: no terminator or trailing junk.
 TEST(Pages, EndWithTheirClosingTag) {
-    for (const std::string_view page : {zv_page::PAGE, zv_page::DENIED}) {
+    for (const std::string_view page : {zv_page::PAGE, zv_page::DENIED, zv_page::MISSING}) {
         ASSERT_GE(page.size(), 8u);
         EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
         EXPECT_EQ(page.find('\0'), std::string_view::npos);

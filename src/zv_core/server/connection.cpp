@@ -179,7 +179,9 @@ int framework_refusal(const http::request_parser<http::empty_body>& parser, cons
     // A body length given two ways, or chunked framing on HTTP/1.0, is how
     // requests get smuggled past a proxy: refuse rather than guess.
     if (r.transfer_encoding && (has_length || head.version() < 11)) return 400;
-    if (r.method != "GET" && r.method != "HEAD" && r.method != "PUT" && r.method != "POST") return 501;
+    if (r.method != "GET" && r.method != "HEAD" && r.method != "PUT" && r.method != "POST" && r.method != "PATCH" &&
+        r.method != "DELETE")
+        return 501;
     return 0;
 }
 

@@ -40,6 +40,9 @@ public:
 
     // Creates a new file; fails when the name is taken.
     std::error_code create(const std::filesystem::path& path);
+    // Opens an existing file to go on writing at `offset`; whatever lies
+    // beyond it (a block half written when a connection broke) is cut off.
+    std::error_code open_at(const std::filesystem::path& path, std::uint64_t offset);
     std::error_code write(const char* data, std::size_t n);
     // Closes the file, reporting a failure to flush it.
     std::error_code close();

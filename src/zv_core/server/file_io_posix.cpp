@@ -59,6 +59,15 @@ std::error_code PartFile::create(const std::filesystem::path& path) {
     return handle_ < 0 ? last_error() : std::error_code{};
 }
 
+std::error_code PartFile::open_at(const std::filesystem::path& path, std::uint64_t offset) {
+    handle_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (handle_ < 0) return last_error();
+    const auto at = static_cast<off_t>(offset);
+    if (::ftruncate(static_cast<int>(handle_), at) != 0 || ::lseek(static_cast<int>(handle_), at, SEEK_SET) != at)
+        return last_error();
+    return {};
+}
+
 std::error_code PartFile::write(const char* data, std::size_t n) {
     while (n > 0) {
         const ssize_t done = ::write(static_cast<int>(handle_), data, n);

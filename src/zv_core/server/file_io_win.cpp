@@ -75,6 +75,17 @@ std::error_code PartFile::create(const std::filesystem::path& path) {
     return {};
 }
 
+std::error_code PartFile::open_at(const std::filesystem::path& path, std::uint64_t offset) {
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) return last_error();
+    return {};
+}
+
 std::error_code PartFile::write(const char* data, std::size_t n) {
     while (n > 0) {
         const DWORD step = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);

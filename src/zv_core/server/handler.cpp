@@ -79,7 +79,11 @@ void Handler::handle() {
         _put();
     else if (request_.method == "POST")
         _post();
-    else
+    else if (request_.method == "PATCH") {
+        if (const auto target = _body_route(is_upload_path)) _append_upload(upload_id(target->path));
+    } else if (request_.method == "DELETE") {
+        if (const auto target = _body_route(is_upload_path)) _cancel_upload(upload_id(target->path));
+    } else
         _get();
 }
 
@@ -98,9 +102,9 @@ void Handler::_send(int status, std::string_view body, std::string_view type, co
     wire_.write(out);
 }
 
-void Handler::_json(int status, const nlohmann::ordered_json& record) {
+void Handler::_json(int status, const nlohmann::ordered_json& record, const Headers& extra) {
     // File names on Linux need not be valid UTF-8: replace, never throw.
-    _send(status, record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJson);
+    _send(status, record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJson, extra);
 }
 
 void Handler::_deny() {
@@ -136,6 +140,8 @@ void Handler::_get() {
         _send(200, zv_page::PAGE);
     else if (target.path == "/api/list")
         _list(param(params, "dir"));
+    else if (is_upload_path(target.path))
+        _upload_offset(upload_id(target.path));
     else if (target.path.starts_with("/f/"))
         _file(percent_decode(std::string_view(target.path).substr(3), false), params.count("dl") > 0);
     else if (target.path == "/favicon.ico")
@@ -144,29 +150,35 @@ void Handler::_get() {
         _send(404, "找不到");
 }
 
-std::optional<std::string> Handler::_body_route(std::string_view served_path) {
+std::optional<Target> Handler::_body_route(bool (*served)(std::string_view path)) {
     Target target = split_target(request_.target);
     if (!_authed()) {
         _deny();
         return std::nullopt;
     }
-    if (target.path != served_path) {
+    if (!served(target.path)) {
         wire_.close_after();
         _send(404);
         return std::nullopt;
     }
-    return std::move(target.query);
+    return target;
 }
 
 void Handler::_put() {
-    if (const auto query = _body_route("/api/up")) {
-        const auto params = parse_query(*query);
+    if (const auto target = _body_route([](std::string_view path) { return path == "/api/up"; })) {
+        const auto params = parse_query(target->query);
         _upload(param(params, "dir"), param(params, "name"));
     }
 }
 
 void Handler::_post() {
-    if (const auto query = _body_route("/api/del")) _delete(param(parse_query(*query), "path"));
+    const auto target =
+        _body_route([](std::string_view path) { return path == "/api/del" || path == UPLOADS_PATH; });
+    if (!target) return;
+    if (target->path == UPLOADS_PATH)
+        _begin_upload();
+    else
+        _delete(param(parse_query(target->query), "path"));
 }
 
 void Handler::_list(const std::string& dir) {

@@ -12,20 +12,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zv_core/server/http_util.hpp"
+
 namespace zv_core {
 class ShareState;
+
 namespace platform {
 class SourceFile;
+class PartFile;
 }
 }  // namespace zv_core
 
 namespace zv_core::detail {
 
 namespace fs = std::filesystem;
+
+// Resumable uploads begin with a POST here and are then reached under
+// UPLOADS_PATH "/" followed by their id.
+inline constexpr std::string_view UPLOADS_PATH = "/api/uploads";
+bool is_upload_path(std::string_view path);
+// The id part of such a path.
+inline std::string_view upload_id(std::string_view path) { return path.substr(UPLOADS_PATH.size() + 1); }
+
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
-    std::string method;  // "GET", "HEAD", "PUT" or "POST"
+    std::string method;  // "GET", "HEAD", "PUT", "POST", "PATCH" or "DELETE"
     std::string target;
     std::string peer_ip;
     Headers headers;     // names as sent
@@ -72,12 +84,13 @@ private:
     void _get();
     void _put();
     void _post();
-    // PUT and POST: the access check comes first, then the path; a path
-    // that is not served closes the connection. Gives the query on success.
-    std::optional<std::string> _body_route(std::string_view served_path);
+    // PUT, POST, PATCH and DELETE: the access check comes first, then the
+    // path; a path that is not served closes the connection. Gives the
+    // path and query on success.
+    std::optional<Target> _body_route(bool (*served)(std::string_view path));
 
     void _send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
-    void _json(int status, const nlohmann::ordered_json& record);
+    void _json(int status, const nlohmann::ordered_json& record, const Headers& extra = {});
     void _deny();
     // Checks the cookie; marks the connection authorised when it matches.
     bool _authed();
@@ -92,6 +105,18 @@ private:
     // gives the error text on failure, the final path on success.
     std::string _store(const fs::path& folder, const std::string& name, std::uint64_t length,
                        fs::path& final_path, std::uint64_t& received);
+    // Appends up to `length` body bytes to `out`, counting them in
+    // `received`; gives the error text of a failed write.
+    std::string _receive(platform::PartFile& out, std::uint64_t length, std::uint64_t& received);
+
+    // Resumable uploads (handler_resumable.cpp).
+    void _begin_upload();
+    void _upload_offset(std::string_view id);
+    void _append_upload(std::string_view id);
+    void _cancel_upload(std::string_view id);
+    // Answers 412 and gives false when the request does not speak the
+    // resumable protocol's version.
+    bool _resumable_version();
 
     static constexpr std::string_view kHtml = "text/html; charset=utf-8";
 

@@ -11,30 +11,17 @@
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/share_state.hpp"
+#include "zv_page/pages.hpp"
 #include "zv_core/text/text.hpp"
-#include "zv_core/server/token.hpp"
 
 namespace zv_core::detail {
-
-namespace {
-
-constexpr std::size_t kPartStemLength = 40;  // characters of the cleaned name in a part file's name
-constexpr int kRenameTries = 1000;
-
-std::string part_name(const std::string& cleaned) {
-    const std::u32string cps = utf8_decode(cleaned);
-    return utf8_encode(std::u32string_view(cps).substr(0, kPartStemLength)) + "." + random_hex(4) +
-           std::string(PART);
-}
-
-}  // namespace
 
 void Handler::_file(const std::string& rel, bool attachment) {
     const auto full = resolve_visible(share_.pool(), rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const std::string name = full ? path_utf8(full->filename()) : std::string();
     if (!info || info->kind != platform::FileInfo::Kind::regular) {
-        _send(404, "找不到這個檔案");
+        _send(404, zv_page::MISSING);
         return;
     }
 
@@ -114,7 +101,7 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
 
 std::string Handler::_store(const fs::path& folder, const std::string& name, std::uint64_t length,
                             fs::path& final_path, std::uint64_t& received) {
-    const fs::path part = folder / utf8_path(part_name(name));
+    const fs::path part = folder / utf8_path(new_part_name(name));
     const LivePart live(part);
     platform::PartFile out;
     if (const auto ec = out.create(part)) return ec.message();
@@ -130,6 +117,15 @@ std::string Handler::_store(const fs::path& folder, const std::string& name, std
         }
     } cleanup{part};
 
+    if (auto error = _receive(out, length, received); !error.empty()) return error;
+    if (const auto ec = out.close()) return ec.message();
+    if (received < length) return "只收到 " + std::to_string(received) + " / " + std::to_string(length);
+    if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return ec.message();
+    cleanup.keep = true;
+    return {};
+}
+
+std::string Handler::_receive(platform::PartFile& out, std::uint64_t length, std::uint64_t& received) {
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length)));
     while (received < length) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - received));
@@ -140,21 +136,7 @@ std::string Handler::_store(const fs::path& folder, const std::string& name, std
         }
         if (got < want) break;  // the phone stopped sending
     }
-    if (const auto ec = out.close()) return ec.message();
-    if (received < length) return "只收到 " + std::to_string(received) + " / " + std::to_string(length);
-
-    std::lock_guard guard(share_.lock);
-    for (int attempt = 0; attempt < kRenameTries; ++attempt) {
-        final_path = unique_path(folder, name);
-        const std::error_code ec = platform::rename_noreplace(part, final_path);
-        if (!ec) {
-            cleanup.keep = true;
-            return {};
-        }
-        // Taken meanwhile by another program: try the next free name.
-        if (ec != std::errc::file_exists) return ec.message();
-    }
-    return std::make_error_code(std::errc::file_exists).message();
+    return {};
 }
 
 }  // namespace zv_core::detail

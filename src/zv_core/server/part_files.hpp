@@ -4,10 +4,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
 
 namespace zv_core::detail {
 
 namespace fs = std::filesystem;
+
+// A fresh part file name for an upload of the cleaned name: the first 40
+// characters of it, 8 random hexadecimal digits and the part suffix.
+std::string new_part_name(const std::string& cleaned);
+
+// Gives a complete part file the first free name for `name` in `folder`,
+// never replacing a file, even one another program creates meanwhile.
+// Holding `lock` across naming and renaming gives two uploads of one name
+// two different numbers.
+std::error_code rename_into_place(std::mutex& lock, const fs::path& folder, const std::string& name,
+                                  const fs::path& part, fs::path& final_path);
 
 // Marks a part file as being written by an upload of this program while it
 // lives. Two shares may serve one folder, so every server of the process

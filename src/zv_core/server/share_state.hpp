@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zv_core/server/limits.hpp"
+#include "zv_core/server/resumable_store.hpp"
 #include "zv_core/server/server_events.hpp"
 
 namespace zv_core {
@@ -44,6 +45,8 @@ public:
 
     // Held around the final naming and rename of each upload.
     std::mutex lock;
+    // Uploads waiting for the rest of their bytes.
+    detail::ResumableStore resumables;
 
     // The seams below may be set at any time; each read sees a whole value.
     // Wall-clock seconds, for the wrong-key window.

@@ -1,28 +1,57 @@
 "use strict";
 const { TIMEOUT_MS } = require("./expect");
 
-// Stops every upload at the browser until the test lets it go on, so that
-// the queue can be looked at while one upload is under way.
+// The upload a resumable request belongs to, from the metadata the page
+// sent when it began it.
+function readMetadata(header) {
+  const pairs = {};
+  for (const pair of (header || "").split(",")) {
+    const [key, value = ""] = pair.trim().split(" ");
+    pairs[key] = Buffer.from(value, "base64").toString("utf8");
+  }
+  return pairs;
+}
+
+// Stops every append of upload bytes at the browser until the test lets it
+// go on, so that the queue can be looked at while one upload is under way.
+// The beginnings of uploads pass and are recorded by their id.
 class HeldUploads {
   static async on(page) {
     const uploads = new HeldUploads();
-    await page.route((url) => url.pathname === "/api/up", (route) => uploads.#arrive(route));
+    await page.route(
+      (url) => url.pathname.startsWith("/api/uploads"),
+      (route) => uploads.#arrive(route),
+    );
     return uploads;
   }
 
-  // How many uploads the page has started so far.
+  // How many appends the page has started so far.
   started = 0;
+  // id -> { dir, name, length } of every upload the page began.
+  begun = new Map();
   #held = [];
   #waiter = null;
 
   #arrive(route) {
+    const request = route.request();
+    if (request.method() === "POST") {
+      const headers = request.headers();
+      const { id, dir, name } = readMetadata(headers["upload-metadata"]);
+      this.begun.set(id, { dir, name, length: headers["upload-length"] });
+    }
+    if (request.method() !== "PATCH") return route.continue();
     this.started++;
     if (this.#waiter) this.#waiter(route);
     else this.#held.push(route);
     this.#waiter = null;
   }
 
-  // The next upload the page starts, held until route.continue() or
+  // The upload an append belongs to.
+  of(request) {
+    return this.begun.get(new URL(request.url()).pathname.split("/").pop());
+  }
+
+  // The next append the page starts, held until route.continue() or
   // route.fulfill().
   next() {
     if (this.#held.length) return Promise.resolve(this.#held.shift());
@@ -36,4 +65,4 @@ class HeldUploads {
   }
 }
 
-module.exports = { HeldUploads };
+module.exports = { HeldUploads, readMetadata };

@@ -1,8 +1,8 @@
 "use strict";
 // The page's colour roles in either scheme, as the phone's setting picks them.
 const PALETTES = {
-  light: { bg: "#f6f4ef", card: "#ffffff", line: "#e2ded4", text: "#22211e", dim: "#6f6a60", gold: "#b8892a", "gold-bg": "#f3e6c4", ok: "#2e8b46", err: "#c0453b", bar: "#e8e2d4" },
-  dark: { bg: "#1a1a20", card: "#26262e", line: "#3a3a45", text: "#e8e6e0", dim: "#96938c", gold: "#d4a94a", "gold-bg": "#3a3222", ok: "#5cb85c", err: "#e08a7a", bar: "#33333d" },
+  light: { bg: "#f6f4ef", card: "#ffffff", line: "#e2ded4", text: "#22211e", dim: "#6f6a60", gold: "#b8892a", "gold-bg": "#f3e6c4", ok: "#2e8b46", err: "#c0453b", bar: "#e8e2d4", link: "#7d5a12" },
+  dark: { bg: "#1a1a20", card: "#26262e", line: "#3a3a45", text: "#e8e6e0", dim: "#96938c", gold: "#d4a94a", "gold-bg": "#3a3222", ok: "#5cb85c", err: "#e08a7a", bar: "#33333d", link: "#d4a94a" },
 };
 
 // A colour as getComputedStyle reports it.

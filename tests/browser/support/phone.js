@@ -40,8 +40,14 @@ const PHONE = {
 // Opens the share's key URL on a new phone and waits for the first listing.
 // Every request the phone makes is recorded, so that after the test it can
 // be checked that none left the share's own address.
-async function openPhone(t, share, { colorScheme = "light", beforeOpen } = {}) {
-  const context = await browser.newContext({ ...PHONE, colorScheme });
+async function openPhone(t, share, { colorScheme = "light", beforeOpen, zoom = 1 } = {}) {
+  // A browser zoom of z shows the page on a z times narrower viewport
+  // with z times as many device pixels per CSS pixel.
+  const zoomed = {
+    viewport: { width: Math.round(PHONE.viewport.width / zoom), height: Math.round(PHONE.viewport.height / zoom) },
+    deviceScaleFactor: PHONE.deviceScaleFactor * zoom,
+  };
+  const context = await browser.newContext({ ...PHONE, ...zoomed, colorScheme });
   const foreign = [];
   context.on("request", (request) => {
     if (new URL(request.url()).origin !== share.origin) foreign.push(request.url());

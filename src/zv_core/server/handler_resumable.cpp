@@ -1,0 +1,237 @@
+// Resumable uploads, in the shape of tus 1.0 (core and creation, and its
+// termination for cancelling): a POST begins an upload under an id the
+// page chose, HEAD tells how many bytes the part file holds, PATCH appends
+// from exactly that offset, DELETE gives the upload up. The part file is
+// named like any other upload's and only a complete one is renamed into
+// place, never overwriting. Plain PUT uploads stay as they are.
+#include <algorithm>
+#include <utility>
+
+#include "zv_core/pool/platform.hpp"
+#include "zv_core/pool/pool.hpp"
+#include "zv_core/server/file_io.hpp"
+#include "zv_core/server/handler.hpp"
+#include "zv_core/server/part_files.hpp"
+#include "zv_core/server/resumable_text.hpp"
+#include "zv_core/server/share_state.hpp"
+#include "zv_core/text/text.hpp"
+
+namespace zv_core::detail {
+
+namespace {
+
+constexpr std::string_view kVersion = "1.0.0";
+constexpr std::string_view kChunkType = "application/offset+octet-stream";
+
+std::string meta(const std::map<std::string, std::string>& pairs, const std::string& key) {
+    const auto it = pairs.find(key);
+    return it == pairs.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+bool is_upload_path(std::string_view path) {
+    return path.size() > UPLOADS_PATH.size() + 1 && path.starts_with(UPLOADS_PATH) &&
+           path[UPLOADS_PATH.size()] == '/' && valid_upload_id(upload_id(path));
+}
+
+bool Handler::_resumable_version() {
+    if (request_.header("Tus-Resumable") == kVersion) return true;
+    wire_.close_after();
+    _send(412, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}, {"Tus-Version", std::string(kVersion)}});
+    return false;
+}
+
+void Handler::_begin_upload() {
+    // A body along with the beginning is not taken; left unread, it must
+    // not be read as the next request.
+    if (request_.transfer_encoding || request_.content_length.value_or(0) > 0) wire_.close_after();
+    if (!_resumable_version()) return;
+    const Headers version{{"Tus-Resumable", std::string(kVersion)}};
+    const auto length = parse_upload_number(request_.header("Upload-Length").value_or(""));
+    if (!length) {
+        _json(400, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
+        return;
+    }
+    const auto pairs = parse_upload_metadata(request_.header("Upload-Metadata").value_or(""));
+    const std::string id = pairs ? meta(*pairs, "id") : std::string();
+    const auto folder = pairs ? resolve_visible(share_.pool(), meta(*pairs, "dir")) : std::nullopt;
+    const auto info = folder ? platform::stat_follow(*folder) : std::nullopt;
+    const std::string cleaned = pairs ? clean_name(meta(*pairs, "name")) : std::string();
+    if (!valid_upload_id(id) || !info || info->kind != platform::FileInfo::Kind::directory || cleaned.empty()) {
+        _json(400, {{"error", "檔名或資料夾不對"}}, version);
+        return;
+    }
+    if (const auto free = share_.free_space(*folder);
+        free && (*free < FREE_SPACE_RESERVE || *length > *free - FREE_SPACE_RESERVE)) {
+        _json(507, {{"error", "電腦的硬碟空間不夠（剩 " + fmt_size(static_cast<double>(*free)) + "）"}}, version);
+        return;
+    }
+
+    const double now = share_.now();
+    share_.resumables.sweep(token_, now);
+    remove_stale_parts(*folder);
+    const ResumableUpload upload{token_, *folder, cleaned, *folder / utf8_path(new_part_name(cleaned)), *length};
+    ResumableState state;
+    const auto begun = share_.resumables.begin(id, upload, now, state);
+    if (begun == ResumableStore::Begin::taken) {
+        _json(409, {{"error", "這個上傳編號已經有別的檔案在用"}}, version);
+        return;
+    }
+    if (begun == ResumableStore::Begin::fresh) {
+        platform::PartFile part;
+        std::error_code ec = part.create(upload.part);
+        if (!ec) ec = part.close();
+        if (ec) {
+            share_.resumables.forget(id);
+            std::error_code ignored;
+            fs::remove(upload.part, ignored);
+            _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
+            return;
+        }
+    }
+    _send(201, {}, kHtml,
+          {{"Location", std::string(UPLOADS_PATH) + "/" + id},
+           {"Upload-Offset", std::to_string(state.offset)},
+           {"Tus-Resumable", std::string(kVersion)}});
+}
+
+void Handler::_upload_offset(std::string_view id) {
+    if (!_resumable_version()) return;
+    const Headers version{{"Tus-Resumable", std::string(kVersion)}};
+    share_.resumables.sweep(token_, share_.now());
+    const auto state = share_.resumables.find(std::string(id), token_);
+    if (!state) {
+        _send(404, {}, kHtml, version);
+        return;
+    }
+    _send(200, {}, kHtml,
+          {{"Upload-Offset", std::to_string(state->offset)},
+           {"Upload-Length", std::to_string(state->upload->length)},
+           {"Tus-Resumable", std::string(kVersion)}});
+}
+
+void Handler::_append_upload(std::string_view id_text) {
+    // As with every upload, the answer ends the connection: a refusal never
+    // reads the body.
+    wire_.close_after();
+    if (!_resumable_version()) return;
+    const Headers version{{"Tus-Resumable", std::string(kVersion)}};
+    if (request_.transfer_encoding) {
+        _json(411, {{"error", "瀏覽器沒有告訴檔案大小，請換一個瀏覽器試試"}}, version);
+        return;
+    }
+    if (!request_.content_length) {
+        _json(411, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
+        return;
+    }
+    if (request_.header("Content-Type") != kChunkType) {
+        _json(415, {{"error", "瀏覽器送來的資料格式不對"}}, version);
+        return;
+    }
+    const auto offset = parse_upload_number(request_.header("Upload-Offset").value_or(""));
+    if (!offset) {
+        _json(400, {{"error", "瀏覽器沒有告訴從哪裡接著傳"}}, version);
+        return;
+    }
+
+    const std::string id(id_text);
+    ResumableState state;
+    switch (share_.resumables.claim(id, token_, state)) {
+    case ResumableStore::Claim::missing:
+        _json(404, {{"error", "找不到這個上傳（可能已經過期），請重新上傳"}}, version);
+        return;
+    case ResumableStore::Claim::busy:
+        _json(423, {{"error", "這個檔案正在另一個連線上傳"}}, version);
+        return;
+    case ResumableStore::Claim::ok:
+        break;
+    }
+    const ResumableUpload& upload = *state.upload;
+    // Whatever way out, the claim ends with the bytes that are in the file,
+    // unless the upload was completed; and it ends before the answer goes
+    // out, so the phone's next request finds the upload free.
+    struct Release {
+        Handler& handler;
+        const std::string& id;
+        const ResumableUpload& upload;
+        std::uint64_t written;
+        bool ended = false;
+        void end() {
+            if (std::exchange(ended, true) || handler.share_.resumables.release(id, written, handler.share_.now()))
+                return;
+            std::error_code ignored;
+            fs::remove(upload.part, ignored);
+        }
+        ~Release() { end(); }
+    } release{*this, id, upload, state.offset};
+
+    if (*offset != state.offset) {
+        release.end();
+        _json(409, {{"error", "從哪裡接著傳對不上"}},
+              {{"Upload-Offset", std::to_string(state.offset)}, {"Tus-Resumable", std::string(kVersion)}});
+        return;
+    }
+    if (*request_.content_length > upload.length - state.offset) {
+        release.end();
+        _json(413, {{"error", "送來的資料比檔案還長"}}, version);
+        return;
+    }
+
+    std::string error;
+    std::uint64_t received = 0;
+    platform::PartFile out;
+    if (const auto ec = out.open_at(upload.part, state.offset)) {
+        error = ec.message();
+    } else {
+        error = _receive(out, *request_.content_length, received);
+        if (const auto ec = out.close(); ec && error.empty()) error = ec.message();
+        // Bytes count once they are in the file, so a write that failed
+        // halfway is sent again.
+        if (error.empty()) release.written = state.offset + received;
+    }
+    if (!error.empty()) {
+        release.end();
+        share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + error}});
+        _json(500, {{"error", "上傳沒有完成：" + error}}, version);
+        return;
+    }
+    // A cut connection: the bytes so far wait for the rest.
+    if (received < *request_.content_length) return;
+    if (release.written < upload.length) {
+        release.end();
+        _send(204, {}, kHtml,
+              {{"Upload-Offset", std::to_string(release.written)}, {"Tus-Resumable", std::string(kVersion)}});
+        return;
+    }
+    // Cancelled while the last bytes arrived: the part file goes, nothing
+    // is named.
+    if (!share_.resumables.find(id, token_)) {
+        release.end();
+        _send(404, {}, kHtml, version);
+        return;
+    }
+    fs::path final_path;
+    if (const auto ec = rename_into_place(share_.lock, upload.folder, upload.name, upload.part, final_path)) {
+        release.end();
+        share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + ec.message()}});
+        _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
+        return;
+    }
+    release.ended = true;
+    share_.resumables.forget(id);
+    const std::string stored = path_utf8(final_path.filename());
+    const bool renamed = stored != upload.name;
+    share_.event("up", {{"ip", _client()}, {"name", stored}, {"size", upload.length}, {"renamed", renamed}});
+    _json(200, {{"ok", true}, {"name", stored}, {"renamed", renamed}},
+          {{"Upload-Offset", std::to_string(upload.length)}, {"Tus-Resumable", std::string(kVersion)}});
+}
+
+void Handler::_cancel_upload(std::string_view id) {
+    if (request_.content_length.value_or(0) > 0 || request_.transfer_encoding) wire_.close_after();
+    if (!_resumable_version()) return;
+    const bool known = share_.resumables.cancel(std::string(id), token_);
+    _send(known ? 204 : 404, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}});
+}
+
+}  // namespace zv_core::detail

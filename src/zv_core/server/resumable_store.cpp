@@ -1,0 +1,108 @@
+#include "zv_core/server/resumable_store.hpp"
+
+#include "zv_core/server/part_files.hpp"
+
+namespace zv_core::detail {
+
+namespace {
+
+void remove_part(const fs::path& part) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+}
+
+bool same_upload(const ResumableUpload& a, const ResumableUpload& b) {
+    return a.token == b.token && a.folder == b.folder && a.name == b.name && a.length == b.length;
+}
+
+}  // namespace
+
+struct ResumableStore::Entry {
+    std::shared_ptr<const ResumableUpload> upload;
+    // Keeps the part file out of the clean-up of abandoned ones.
+    std::unique_ptr<LivePart> live;
+    std::uint64_t offset = 0;
+    double touched = 0;
+    bool busy = false;
+};
+
+ResumableStore::ResumableStore() = default;
+
+ResumableStore::~ResumableStore() = default;
+
+ResumableStore::Begin ResumableStore::begin(const std::string& id, const ResumableUpload& upload, double now,
+                                            ResumableState& state) {
+    std::lock_guard guard(mutex_);
+    if (const auto it = entries_.find(id); it != entries_.end()) {
+        if (!same_upload(*it->second.upload, upload)) return Begin::taken;
+        it->second.touched = now;
+        state = {it->second.upload, it->second.offset};
+        return Begin::again;
+    }
+    Entry entry;
+    entry.upload = std::make_shared<const ResumableUpload>(upload);
+    entry.live = std::make_unique<LivePart>(upload.part);
+    entry.touched = now;
+    state = {entry.upload, 0};
+    entries_.emplace(id, std::move(entry));
+    return Begin::fresh;
+}
+
+std::optional<ResumableState> ResumableStore::find(const std::string& id, const std::string& token) const {
+    std::lock_guard guard(mutex_);
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.upload->token != token) return std::nullopt;
+    return ResumableState{it->second.upload, it->second.offset};
+}
+
+ResumableStore::Claim ResumableStore::claim(const std::string& id, const std::string& token, ResumableState& state) {
+    std::lock_guard guard(mutex_);
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.upload->token != token) return Claim::missing;
+    if (it->second.busy) return Claim::busy;
+    it->second.busy = true;
+    state = {it->second.upload, it->second.offset};
+    return Claim::ok;
+}
+
+bool ResumableStore::release(const std::string& id, std::uint64_t offset, double now) {
+    std::lock_guard guard(mutex_);
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || !it->second.busy) return false;
+    it->second.busy = false;
+    it->second.offset = offset;
+    it->second.touched = now;
+    return true;
+}
+
+void ResumableStore::forget(const std::string& id) {
+    std::lock_guard guard(mutex_);
+    entries_.erase(id);
+}
+
+bool ResumableStore::cancel(const std::string& id, const std::string& token) {
+    std::lock_guard guard(mutex_);
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.upload->token != token) return false;
+    // A connection still appending finds the entry gone when it lets go,
+    // and removes the part file then.
+    if (!it->second.busy) remove_part(it->second.upload->part);
+    entries_.erase(it);
+    return true;
+}
+
+void ResumableStore::sweep(const std::string& token, double now) {
+    const double keep = std::chrono::duration<double>(RESUMABLE_KEEP).count();
+    std::lock_guard guard(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const Entry& entry = it->second;
+        if (!entry.busy && (entry.upload->token != token || now - entry.touched > keep)) {
+            remove_part(entry.upload->part);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace zv_core::detail

@@ -1,0 +1,77 @@
+#pragma once
+// Uploads that a cut connection does not end: each keeps its part file and
+// the count of bytes already in it, under an id the page chose, so the page
+// can send the rest later. One store per share; an upload belongs to the
+// pass code it was begun under and is never found under another.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace zv_core::detail {
+
+namespace fs = std::filesystem;
+
+class LivePart;
+
+// How long an upload nobody touches keeps its part file.
+inline constexpr auto RESUMABLE_KEEP = std::chrono::hours(24);
+
+struct ResumableUpload {
+    std::string token;   // the pass code it was begun under
+    fs::path folder;
+    std::string name;    // cleaned
+    fs::path part;
+    std::uint64_t length = 0;
+};
+
+struct ResumableState {
+    std::shared_ptr<const ResumableUpload> upload;
+    std::uint64_t offset = 0;  // bytes safely in the part file
+};
+
+class ResumableStore {
+public:
+    ResumableStore();
+    ~ResumableStore();
+    ResumableStore(const ResumableStore&) = delete;
+    ResumableStore& operator=(const ResumableStore&) = delete;
+
+    enum class Begin { fresh, again, taken };
+    // Registers an upload under `id`. Asking again with the same pass code,
+    // folder, name and length (the page's answer got lost) finds the one
+    // already there; any other use of a known id is refused.
+    Begin begin(const std::string& id, const ResumableUpload& upload, double now, ResumableState& state);
+    // The upload and its offset, when it exists under this pass code.
+    std::optional<ResumableState> find(const std::string& id, const std::string& token) const;
+
+    enum class Claim { ok, missing, busy };
+    // Reserves the upload for one connection that appends to it; a second
+    // one at the same time is refused rather than let two writers interleave.
+    Claim claim(const std::string& id, const std::string& token, ResumableState& state);
+    // Ends a claim with the new offset. Gives false when the upload was
+    // cancelled meanwhile: the part file is then the caller's to remove.
+    bool release(const std::string& id, std::uint64_t offset, double now);
+    // Forgets an upload (completed, or its part file lost) without touching
+    // its part file.
+    void forget(const std::string& id);
+    // Forgets the upload and removes its part file at once, or, while a
+    // connection still appends to it, leaves that to the connection. False
+    // when there is no such upload under this pass code.
+    bool cancel(const std::string& id, const std::string& token);
+    // Forgets the uploads untouched for `RESUMABLE_KEEP` and those begun
+    // under another pass code, removing their part files.
+    void sweep(const std::string& token, double now);
+
+private:
+    struct Entry;
+    mutable std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace zv_core::detail

@@ -1,0 +1,75 @@
+"use strict";
+// Uploads that outlive a dropped connection: the share stopped and started
+// again mid-upload, and a stalled link.
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+const { Share } = require("./support/serve_pool");
+const { HeldUploads } = require("./support/held_uploads");
+const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
+const { expectTexts } = require("./support/expect");
+const { file, partFiles, partBytes, until, throttled } = require("./support/uploads");
+
+const DONE = "✅ 已傳到電腦";
+
+useBrowser();
+
+const message = (page, index) => page.locator(".job-msg").nth(index).textContent();
+
+test("a share stopped and started mid-upload: the upload goes on from its offset and the queue follows", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const throttle = await throttled(page);
+  const appends = [];
+  page.on("request", (request) => {
+    if (request.method() === "PATCH") appends.push({ url: request.url(), offset: Number(request.headers()["upload-offset"]) });
+  });
+  await throttle(256 * 1024);
+  const big = file("大影片.mp4", 3 * 1024 * 1024 + 17);
+  const queued = [file("照片 1.jpg", 40 * 1024), file("照片 2.jpg", 50 * 1024)];
+
+  await chooseFiles(page, [big, ...queued]);
+  await until("a quarter of the big file on the PC", () => partBytes(share) > 700 * 1024);
+  await screenshot(page, "upload-running");
+
+  assert.ok("stopped" in (await share.command("stop")));
+  await page.waitForFunction(() => document.querySelector(".job-msg").textContent.startsWith("⏳ 連不到電腦"));
+  assert.deepEqual(await Promise.all([message(page, 1), message(page, 2)]), ["等待中… 40.0 KB", "等待中… 50.0 KB"]);
+  const kept = partBytes(share);
+  assert.ok(kept > 700 * 1024, `${kept} bytes kept`);
+  await screenshot(page, "upload-away");
+
+  // Slow enough that the resumed upload can be seen under way.
+  await throttle(512 * 1024);
+  const restarted = await share.command("start");
+  assert.equal(share.origin, `http://127.0.0.1:${restarted.port}`);
+  await page.waitForFunction(() => document.querySelector(".job-msg").textContent.includes("（接著傳）"), null, { timeout: 30000 });
+  await screenshot(page, "upload-resumed");
+  await throttle(-1);
+
+  await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
+  await page.waitForFunction(
+    (want) => JSON.stringify([...document.querySelectorAll("#list .name")].map((n) => n.textContent).sort()) === want,
+    JSON.stringify(["大影片.mp4", "照片 1.jpg", "照片 2.jpg"].sort()),
+  );
+  for (const f of [big, ...queued]) assert.ok(share.read(f.name).equals(f.bytes), f.name);
+  assert.deepEqual(partFiles(share), []);
+  // The big file went out twice only from where the PC had it.
+  const bigAppends = appends.filter((a) => a.url === appends[0].url);
+  assert.equal(bigAppends.length, 2);
+  assert.equal(bigAppends[0].offset, 0);
+  assert.ok(bigAppends[1].offset >= kept - 1 && bigAppends[1].offset > 0, JSON.stringify(bigAppends));
+});
+
+test("a link that stops moving says so instead of showing an old speed", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const uploads = await HeldUploads.on(page);
+  await chooseFiles(page, [file("卡住.jpg", 5000)]);
+  const held = await uploads.next();
+  await page.waitForFunction(() => document.querySelector(".job-msg").textContent.includes("停住了"), null, { timeout: 15000 });
+  assert.equal(await message(page, 0), "0%　0 B / 4.9 KB　停住了，等網路…");
+  await screenshot(page, "upload-stalled");
+  await held.continue();
+  await expectTexts(page, ".job-msg", [DONE]);
+  assert.ok(share.read("卡住.jpg").length === 5000);
+});

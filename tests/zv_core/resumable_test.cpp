@@ -1,0 +1,347 @@
+// Resumable uploads through real sockets: begun under an id the page
+// chose, appended from the offset the server reports, named only when
+// complete, kept a day when cut, and out of reach of every other pass code,
+// share and connection.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "share_fixture.hpp"
+#include "zv_core/text/base64.hpp"
+
+namespace {
+
+using namespace zv_test;
+using nlohmann::json;
+using Fields = ShareFixture::Fields;
+
+const std::string kId = "Qx7-a_Zp0KdLmN3sTu9wYb";  // 22 characters: 132 bits
+const std::string kUrl = "/api/uploads/" + kId;
+
+std::string metadata(const std::string& id, const std::string& dir, const std::string& name) {
+    return "id " + zv_core::base64_encode(id) + ",dir " + zv_core::base64_encode(dir) + ",name " +
+           zv_core::base64_encode(name);
+}
+
+Fields begin_fields(std::uint64_t length, const std::string& meta) {
+    return {{"Tus-Resumable", "1.0.0"}, {"Upload-Length", std::to_string(length)}, {"Upload-Metadata", meta}};
+}
+
+Fields patch_fields(std::uint64_t offset, std::uint64_t length) {
+    return {{"Tus-Resumable", "1.0.0"},
+            {"Upload-Offset", std::to_string(offset)},
+            {"Content-Type", "application/offset+octet-stream"},
+            {"Content-Length", std::to_string(length)}};
+}
+
+const Fields kVersion{{"Tus-Resumable", "1.0.0"}};
+
+std::vector<fs::path> part_files(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename().string().ends_with(".zvpart")) out.push_back(e.path());
+    return out;
+}
+
+Response begin(const ShareFixture& share, std::uint64_t length, const std::string& name, const std::string& dir = "",
+               const std::string& id = kId) {
+    return share.call("POST", "/api/uploads", {}, begin_fields(length, metadata(id, dir, name)));
+}
+
+Response patch(const ShareFixture& share, std::uint64_t offset, std::string_view bytes,
+               const std::string& url = kUrl) {
+    return share.call("PATCH", url, bytes, patch_fields(offset, bytes.size()));
+}
+
+std::optional<std::uint64_t> offset_of(const ShareFixture& share, const std::string& url = kUrl) {
+    const Response r = share.call("HEAD", url, {}, kVersion);
+    if (r.status != 200) return std::nullopt;
+    return std::stoull(r.header("Upload-Offset").value_or("x"));
+}
+
+// Sends the head of an append and the first bytes of its body, then holds
+// the connection open until the test lets go of it.
+RawClient start_patch(const ShareFixture& share, std::uint64_t offset, std::uint64_t announced,
+                      std::string_view first_bytes) {
+    RawClient client(share.port);
+    client.send(request_text("PATCH", kUrl, share.with_cookie(patch_fields(offset, announced))));
+    client.send(first_bytes);
+    return client;
+}
+
+// Waits until the server has taken in the bytes of a cut or held append.
+bool offset_reaches(const ShareFixture& share, std::uint64_t expected) {
+    for (int i = 0; i < 300; ++i) {
+        if (offset_of(share) == expected) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Waits until the one part file in the pool holds `size` bytes.
+bool part_reaches(const ShareFixture& share, std::uintmax_t size) {
+    for (int i = 0; i < 500; ++i) {
+        const auto parts = part_files(share.pool);
+        if (parts.size() == 1 && fs::file_size(parts[0]) >= size) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
+    ShareFixture share;
+    const std::string content = random_bytes(3 * 1048576 + 7, 5);
+
+    const Response begun = begin(share, content.size(), "照片 1.jpg");
+    ASSERT_EQ(begun.status, 201);
+    EXPECT_EQ(begun.header("Location"), kUrl);
+    EXPECT_EQ(begun.header("Upload-Offset"), "0");
+    EXPECT_EQ(begun.header("Tus-Resumable"), "1.0.0");
+    ASSERT_EQ(part_files(share.pool).size(), 1u);
+
+    const Response first = patch(share, 0, std::string_view(content).substr(0, 1000));
+    EXPECT_EQ(first.status, 204);
+    EXPECT_EQ(first.header("Upload-Offset"), "1000");
+
+    // The connection breaks after 1.5 MB of a body announced as the rest.
+    {
+        RawClient cut = start_patch(share, 1000, content.size() - 1000, std::string_view(content).substr(1000, 1500000));
+    }
+    ASSERT_TRUE(offset_reaches(share, 1501000));
+    const Response head = share.call("HEAD", kUrl, {}, kVersion);
+    EXPECT_EQ(head.header("Upload-Length"), std::to_string(content.size()));
+    EXPECT_EQ(head.header("Cache-Control"), "no-store");
+    EXPECT_FALSE(fs::exists(share.pool / u8("照片 1.jpg"))) << "nothing is named before it is complete";
+    EXPECT_TRUE(share.events.of_kind("err").empty()) << "a cut that can be resumed is no failure";
+
+    const Response done = patch(share, 1501000, std::string_view(content).substr(1501000));
+    ASSERT_EQ(done.status, 200);
+    EXPECT_EQ(json::parse(done.body), json::parse(R"({"ok":true,"name":"照片 1.jpg","renamed":false})"));
+    EXPECT_TRUE(read_file(share.pool / u8("照片 1.jpg")) == content);
+    EXPECT_TRUE(part_files(share.pool).empty());
+    const auto up = share.events.wait_for("up");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->info, (zv_core::EventInfo{{"ip", "127.0.0.1"},
+                                            {"name", "照片 1.jpg"},
+                                            {"size", content.size()},
+                                            {"renamed", false}}));
+    EXPECT_EQ(share.call("HEAD", kUrl, {}, kVersion).status, 404) << "a completed upload is forgotten";
+}
+
+TEST(Resumable, CompletedUploadNeverOverwritesAndEmptyFilesWork) {
+    ShareFixture share;
+    fs::create_directories(share.pool / u8("子資料夾"));
+    write_file(share.pool / u8("子資料夾") / "a.txt", "first");
+    ASSERT_EQ(begin(share, 6, "a.txt", "子資料夾").status, 201);
+    const Response done = patch(share, 0, "second");
+    EXPECT_EQ(json::parse(done.body), json::parse(R"({"ok":true,"name":"a (1).txt","renamed":true})"));
+    EXPECT_EQ(read_file(share.pool / u8("子資料夾") / "a.txt"), "first");
+    EXPECT_EQ(read_file(share.pool / u8("子資料夾") / "a (1).txt"), "second");
+
+    const std::string empty_id = "EmptyEmptyEmptyEmpty";
+    ASSERT_EQ(begin(share, 0, "空.txt", "", empty_id).status, 201);
+    const Response empty = patch(share, 0, "", "/api/uploads/" + empty_id);
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(read_file(share.pool / u8("空.txt")), "");
+    EXPECT_TRUE(part_files(share.pool).empty());
+}
+
+TEST(Resumable, BeginningAgainFindsTheSameUploadAndAnOtherUseOfTheIdIsRefused) {
+    ShareFixture share;
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "12345").status, 204);
+    const Response again = begin(share, 10, "a.bin");
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(again.header("Upload-Offset"), "5");
+    EXPECT_EQ(begin(share, 10, "b.bin").status, 409);
+    EXPECT_EQ(begin(share, 11, "a.bin").status, 409);
+    EXPECT_EQ(part_files(share.pool).size(), 1u);
+}
+
+TEST(Resumable, BeginningsThatAreRefused) {
+    ShareFixture share;
+    share.server.set_free_space([](const fs::path&) { return std::optional<std::uint64_t>(60 * 1048576); });
+    const std::string ok_meta = metadata(kId, "", "a.bin");
+    struct Case {
+        std::string what;
+        Fields fields;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"no version", {{"Upload-Length", "5"}, {"Upload-Metadata", ok_meta}}, 412},
+        {"another version", {{"Tus-Resumable", "0.2.2"}, {"Upload-Length", "5"}, {"Upload-Metadata", ok_meta}}, 412},
+        {"no length", {{"Tus-Resumable", "1.0.0"}, {"Upload-Metadata", ok_meta}}, 400},
+        {"negative length", {{"Tus-Resumable", "1.0.0"}, {"Upload-Length", "-5"}, {"Upload-Metadata", ok_meta}}, 400},
+        {"metadata not base64", begin_fields(5, "id !!!!,name YS5iaW4="), 400},
+        {"repeated key", begin_fields(5, ok_meta + ",name Yi5iaW4="), 400},
+        {"no id", begin_fields(5, "name YS5iaW4="), 400},
+        {"short id (95 bits)", begin_fields(5, metadata("abcdefghijklmno", "", "a.bin")), 400},
+        {"id with a slash", begin_fields(5, metadata("abcdefghijklmnop/q", "", "a.bin")), 400},
+        {"id that is a path", begin_fields(5, metadata("../../../../etc/passwd", "", "a.bin")), 400},
+        {"folder outside", begin_fields(5, metadata(kId, "..", "a.bin")), 400},
+        {"missing folder", begin_fields(5, metadata(kId, "nowhere", "a.bin")), 400},
+        {"empty name", begin_fields(5, metadata(kId, "", "")), 400},
+        {"more than the free space", begin_fields(20 * 1048576, ok_meta), 507},
+    };
+    for (const Case& c : cases) {
+        const Response r = share.call("POST", "/api/uploads", {}, c.fields);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (r.status != 412 && r.header("Content-Type") == "application/json; charset=utf-8") {
+            EXPECT_TRUE(json::parse(r.body).contains("error")) << c.what;
+        }
+    }
+    EXPECT_TRUE(part_files(share.dir.path()).empty());
+    EXPECT_EQ(offset_of(share), std::nullopt);
+}
+
+TEST(Resumable, AppendsThatAreRefusedLeaveTheUploadAsItWas) {
+    ShareFixture share;
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "abcd").status, 204);
+    struct Case {
+        std::string what;
+        Fields fields;
+        std::string body;
+        int status;
+    };
+    const auto with = [](Fields fields, const std::string& name, const std::string& value) {
+        for (auto& [n, v] : fields)
+            if (n == name) v = value;
+        return fields;
+    };
+    const std::vector<Case> cases{
+        {"offset behind", patch_fields(2, 3), "xyz", 409},
+        {"offset ahead", patch_fields(6, 3), "xyz", 409},
+        {"offset beyond the length", patch_fields(11, 1), "z", 409},
+        {"body beyond the length", patch_fields(4, 7), "1234567", 413},
+        {"offset with a sign", with(patch_fields(4, 1), "Upload-Offset", "+4"), "z", 400},
+        {"negative offset", with(patch_fields(4, 1), "Upload-Offset", "-4"), "z", 400},
+        {"offset past 64 bits", with(patch_fields(4, 1), "Upload-Offset", "18446744073709551620"), "z", 400},
+        {"offset with blanks inside", with(patch_fields(4, 1), "Upload-Offset", "4 4"), "z", 400},
+        {"no offset", {{"Tus-Resumable", "1.0.0"}, {"Content-Type", "application/offset+octet-stream"}}, "z", 400},
+        {"wrong type", with(patch_fields(4, 1), "Content-Type", "application/octet-stream"), "z", 415},
+        {"no version", with(patch_fields(4, 1), "Tus-Resumable", "1.0"), "z", 412},
+        {"chunked", {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "4"}, {"Content-Type", "application/offset+octet-stream"},
+                     {"Transfer-Encoding", "chunked"}}, "1\r\nz\r\n0\r\n\r\n", 411},
+    };
+    for (const Case& c : cases) {
+        RawClient client(share.port);
+        client.send(request_text("PATCH", kUrl, share.with_cookie(c.fields), c.body));
+        const Response r = client.read();
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (c.status == 409) {
+            EXPECT_EQ(r.header("Upload-Offset"), "4") << c.what;
+        }
+        EXPECT_TRUE(client.closed_by_server()) << c.what;
+        EXPECT_EQ(offset_of(share), 4u) << c.what;
+    }
+    EXPECT_EQ(read_file(part_files(share.pool).at(0)), "abcd");
+    EXPECT_EQ(patch(share, 4, "efghij").status, 200);
+    EXPECT_EQ(read_file(share.pool / "a.bin"), "abcdefghij");
+}
+
+TEST(Resumable, TwoAppendsAtOnceOnlyOneWrites) {
+    ShareFixture share;
+    const std::string content = random_bytes(2 * 1048576, 9);
+    ASSERT_EQ(begin(share, content.size(), "twice.bin").status, 201);
+    RawClient first = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
+    // The second asks once the first is receiving.
+    ASSERT_TRUE(part_reaches(share, 1048576));
+    const Response second = patch(share, 0, content);
+    EXPECT_EQ(second.status, 423);
+    EXPECT_EQ(offset_of(share), 0u) << "the refused append wrote nothing";
+    first.send(std::string_view(content).substr(1048576));
+    const Response done = first.read();
+    EXPECT_EQ(done.status, 200);
+    EXPECT_TRUE(read_file(share.pool / "twice.bin") == content);
+    EXPECT_EQ(share.events.of_kind("up").size(), 1u);
+}
+
+TEST(Resumable, OnlyTheCookieOfItsShareAndPassCodeReachesAnUpload) {
+    ShareFixture share, other;
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "abc").status, 204);
+
+    // Without the cookie, every route is refused with the refusal page.
+    for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{
+             {"POST", "/api/uploads"}, {"HEAD", kUrl}, {"PATCH", kUrl}, {"DELETE", kUrl}}) {
+        Fields fields = patch_fields(3, 1);
+        fields.emplace_back("Cookie", "zv=Wrong-Secret");
+        const Response r = request(share.port, method, target, fields, method == "PATCH" ? "d" : "");
+        EXPECT_EQ(r.status, 403) << method;
+    }
+    // The same id on another share is unknown there, whatever is asked.
+    EXPECT_EQ(offset_of(other), std::nullopt);
+    EXPECT_EQ(patch(other, 3, "d").status, 404);
+    EXPECT_EQ(other.call("DELETE", kUrl, {}, kVersion).status, 404);
+    EXPECT_EQ(offset_of(share), 3u);
+
+    // A new pass code voids the upload, and its part file goes.
+    share.token = "New-Secret-42";
+    share.server.set_token(share.token);
+    EXPECT_EQ(offset_of(share), std::nullopt);
+    EXPECT_EQ(patch(share, 3, "d").status, 404);
+    EXPECT_TRUE(part_files(share.pool).empty());
+}
+
+TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
+    ShareFixture share;
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "abc").status, 204);
+    EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
+    EXPECT_TRUE(part_files(share.pool).empty());
+    EXPECT_EQ(offset_of(share), std::nullopt);
+    EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 404);
+
+    const std::string content = random_bytes(2 * 1048576, 4);
+    ASSERT_EQ(begin(share, content.size(), "b.bin").status, 201);
+    {
+        RawClient held = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
+        ASSERT_TRUE(part_reaches(share, 1048576));
+        EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
+    }
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = part_files(share.pool).empty();
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(fs::exists(share.pool / "b.bin"));
+}
+
+TEST(Resumable, ACutUploadIsKeptADayThenRemoved) {
+    ShareFixture share;
+    double now = 1'000'000;
+    share.server.set_clock([&now] { return now; });
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "abc").status, 204);
+    const fs::path part = part_files(share.pool).at(0);
+    // Older than the clean-up of abandoned part files allows: a plain
+    // upload into the folder must still leave it alone.
+    fs::last_write_time(part, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(share.call("PUT", "/api/up?dir=&name=other.bin", "x").status, 200);
+    EXPECT_TRUE(fs::exists(part));
+
+    now += 24 * 3600;  // a day after the last append
+    EXPECT_EQ(offset_of(share), 3u);
+    now += 1;
+    EXPECT_EQ(offset_of(share), std::nullopt);
+    EXPECT_FALSE(fs::exists(part));
+}
+
+TEST(Resumable, PathsThatAreNoUploadIdAreNotServed) {
+    ShareFixture share;
+    for (const std::string target :
+         {"/api/uploads/short", "/api/uploads/..%2F..%2Fsecret.txt", "/api/uploads/abcdefghijklmnopq/r",
+          "/api/uploads/", "/api/uploadsabcdefghijklmnopqrs"}) {
+        EXPECT_EQ(share.call("HEAD", target, {}, kVersion).status, 404) << target;
+        RawClient client(share.port);
+        client.send(request_text("PATCH", target, share.with_cookie(patch_fields(0, 1)), "z"));
+        EXPECT_EQ(client.read().status, 404) << target;
+        EXPECT_TRUE(client.closed_by_server()) << target;
+    }
+}
+
+}  // namespace
