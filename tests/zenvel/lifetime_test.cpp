@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "app_fixture.hpp"
 #include "http_client.hpp"
@@ -65,6 +66,10 @@ TEST_F(Lifetime, CloseAShareAndQuitWhileAnUploadAndAFirewallJobAreUnderWay) {
     still_held->open_gate();  // the job finishes, posts, and lets go of everything
     EXPECT_EQ(released.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(fs::is_directory(u8(folder("two"))));
+    // The stop cut the upload; its own thread removes the part file once it
+    // sees the cut, which a loaded machine may delay past this point.
+    for (int i = 0; i < 1000 && !entries(u8(folder("two"))).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(entries(u8(folder("two"))), std::vector<std::string>{});  // no part file left behind
 }
 
