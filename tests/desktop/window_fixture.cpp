@@ -23,7 +23,7 @@ zenvel::ZVApp& WindowTest::start() {
     shell = std::make_unique<zenvel_qt::Shell>();
     zenvel::AppOptions options;
     options.sync = true;
-    options.tray = false;
+    options.tray = with_tray;
     options.clock = [this] { return now; };
     app = &shell->start(ops, options);
     return *app;

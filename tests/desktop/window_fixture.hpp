@@ -40,6 +40,8 @@ protected:
     std::string folder(std::string_view name) const;
 
     zv_core::Settings stored;
+    // Whether start() gives the controller its notification-area icon.
+    bool with_tray = false;
     TempDir home;
     ScopedEnv config{"XDG_CONFIG_HOME", zv_core::path_utf8(home.path() / "config")};
     ScopedEnv user_home{"HOME", zv_core::path_utf8(home.path())};

@@ -29,6 +29,13 @@ void warning_box(QWidget* parent, const QString& title, const QString& text) {
     box.exec();
 }
 
+void info_box(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    box.setObjectName("info_box");
+    box.setDefaultButton(box.addButton("確定", QMessageBox::AcceptRole));
+    box.exec();
+}
+
 std::optional<QString> line_box(QWidget* parent, const QString& title, const QString& prompt) {
     QInputDialog dialog(parent);
     dialog.setObjectName("line_box");

@@ -13,6 +13,8 @@ namespace zenvel_qt {
 // Warning icon, "是" and "否", with No as the default.
 bool yes_no_box(QWidget* parent, const QString& title, const QString& text);
 void warning_box(QWidget* parent, const QString& title, const QString& text);
+// Information icon and one "確定" button.
+void info_box(QWidget* parent, const QString& title, const QString& text);
 // One line of text; no value when cancelled.
 std::optional<QString> line_box(QWidget* parent, const QString& title, const QString& prompt);
 

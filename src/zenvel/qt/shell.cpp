@@ -15,6 +15,7 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
+#include "zenvel/qt/core_tray.hpp"
 #include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/program_icon.hpp"
@@ -214,18 +215,23 @@ void Shell::withdraw() {
     window_.hide();
 }
 
-// The notification-area icon is a module of its own; until it is part of
-// the program there is none, which the controller handles as a system
-// without a notification area.
-bool Shell::start_tray(zenvel::TrayFn) {
-    return false;
+bool Shell::start_tray(zenvel::TrayFn on_event) {
+    tray_ = core_tray(std::move(on_event));
+    return tray_ != nullptr;
 }
 
-void Shell::set_icon(const zenvel::IconView&) {}
+void Shell::set_icon(const zenvel::IconView& icon) {
+    if (tray_) tray_->set_icon(icon.text, icon.background, "#ffffff", icon.tooltip);
+}
 
-void Shell::balloon(const std::string&, const std::string&) {}
+void Shell::balloon(const std::string& title, const std::string& text) {
+    if (tray_) tray_->balloon(title, text);
+}
 
-void Shell::stop_tray() {}
+void Shell::stop_tray() {
+    if (tray_) tray_->stop();
+    tray_.reset();
+}
 
 void Shell::start_timers() {
     pump_.start();

@@ -1,0 +1,16 @@
+#pragma once
+// The program's notification-area icon, made and started at start-up.
+
+#include <memory>
+
+#include "tray_icon/tray.hpp"
+#include "zenvel/view/ui.hpp"
+
+namespace zenvel_qt {
+
+// The icon with the program's name as its first tooltip and its menu; no
+// icon (null) when it cannot be made or started. A started icon hands its
+// events to `on_event`, from its own thread.
+std::unique_ptr<tray_icon::Tray> core_tray(zenvel::TrayFn on_event);
+
+}  // namespace zenvel_qt

@@ -1,0 +1,234 @@
+// The notification-area icon on a real X screen with a real tray host
+// (trayer) beside the window: the icon is embedded and shows the shares'
+// state, clicks and the menu reach the controller, balloons appear only
+// while the window is hidden, and without a host the close button quits.
+// The open menu is saved as a screenshot for people to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "window_fixture.hpp"
+
+namespace {
+
+using namespace zv_test;
+
+// Where a window is on the screen, as the X server says.
+QRect screen_rect(WId id) {
+    QProcess info;
+    info.start("xwininfo", {"-id", QString::number(id)});
+    info.waitForFinished(10000);
+    QRect r;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        const QString t = line.trimmed();
+        const auto value = [&t] { return t.section(':', 1).trimmed().toInt(); };
+        if (t.startsWith("Absolute upper-left X:")) r.moveLeft(value());
+        if (t.startsWith("Absolute upper-left Y:")) r.moveTop(value());
+        if (t.startsWith("Width:")) r.setWidth(value());
+        if (t.startsWith("Height:")) r.setHeight(value());
+    }
+    return r;
+}
+
+// A real pointer click, through the X server.
+void click_at(QPoint at, int button) {
+    QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                  QString::number(button)});
+}
+
+// The toolkit's widget that the tray host embeds.
+QWidget* embedded_icon() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QByteArray(w->metaObject()->className()) == "QSystemTrayIconSys" && w->isVisible()) return w;
+    return nullptr;
+}
+
+QMenu* open_menu() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible() && m->findChild<QAction*>("tray_item_1")) return m;
+    return nullptr;
+}
+
+// The balloon the toolkit shows beside the icon, when one is shown.
+QWidget* shown_balloon() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QByteArray(w->metaObject()->className()) == "QBalloonTip" && w->isVisible()) return w;
+    return nullptr;
+}
+
+QString balloon_texts(QWidget* balloon) {
+    QStringList texts;
+    for (QLabel* l : balloon->findChildren<QLabel*>()) texts << l->text();
+    return texts.join('\n');
+}
+
+class TrayHost : public WindowTest {
+protected:
+    TrayHost() { with_tray = true; }
+    ~TrayHost() override {
+        shell.reset();
+        settle();
+        stop_host();
+    }
+
+    void start_host() {
+        host.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "48"});
+        ASSERT_TRUE(host.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000));
+    }
+    void stop_host() {
+        if (host.state() == QProcess::NotRunning) return;
+        host.kill();
+        host.waitForFinished();
+        QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+    }
+
+    // The embedded icon's place on the screen, once it is embedded.
+    QRect icon_rect() {
+        QRect r;
+        QTest::qWaitFor(
+            [&] {
+                QWidget* icon = embedded_icon();
+                if (icon) r = screen_rect(icon->winId());
+                return r.width() > 0 && r.top() >= 0 && r.left() > 0;
+            },
+            15000);
+        return r;
+    }
+    // Whether the icon on the screen turns mostly the colour `rgb` (the
+    // host repaints it a moment after it changed).
+    bool icon_shows(QRgb rgb) {
+        return QTest::qWaitFor(
+            [&] {
+                const QRect r = icon_rect();
+                const QImage shot =
+                    QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+                int hits = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) hits += (shot.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+                return hits * 4 > shot.width() * shot.height();
+            },
+            5000);
+    }
+
+    void choose(int item) {
+        click_at(icon_rect().center(), 3);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = open_menu()) != nullptr; }, 10000));
+        QAction* action = menu->findChild<QAction*>(QString("tray_item_%1").arg(item));
+        ASSERT_NE(action, nullptr);
+        click_at(menu->mapToGlobal(menu->actionGeometry(action).center()), 1);
+        QTest::qWaitFor([] { return open_menu() == nullptr; }, 10000);
+        QTest::qWait(400);  // the pump hands the choice over
+    }
+
+    QProcess host;
+    // The icon's wake socket stays inside the sandbox.
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", zv_core::path_utf8(home.path() / "run")};
+};
+
+TEST_F(TrayHost, TheIconIsEmbeddedAndAClickShowsTheWithdrawnWindow) {
+    start_host();
+    auto& a = start();
+    ASSERT_TRUE(a.tray());
+    EXPECT_TRUE(icon_shows(qRgb(0x3d, 0x9a, 0x50)));  // "QR": one share runs
+    shell->window().close();
+    ASSERT_TRUE(a.hidden());
+    click_at(icon_rect().center(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a.hidden(); }, 5000));
+    EXPECT_TRUE(shell->window().isVisible());
+}
+
+TEST_F(TrayHost, TheOpenMenuOnTheScreen) {
+    start_host();
+    start();
+    const QRect r = icon_rect();
+    ASSERT_TRUE(icon_shows(qRgb(0x3d, 0x9a, 0x50)));
+    // The menu opens below the pointer: near the icon's lower edge it
+    // leaves the icon in sight.
+    click_at(QPoint(r.center().x(), r.bottom() - 1), 3);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = open_menu()) != nullptr; }, 10000));
+    QStringList labels;
+    for (QAction* action : menu->actions()) labels << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(labels, QStringList({"打開主畫面", "打開分享池資料夾", "-", "開始／停止分享", "-", "結束"}));
+    QTest::qWait(300);
+    const QString dir = qEnvironmentVariable("ZV_SCREENSHOTS");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/tray-qr-menu.png", "PNG"));
+    menu->hide();
+}
+
+TEST_F(TrayHost, MenuItemsRunTheControllersOperations) {
+    start_host();
+    auto& a = start();
+    a.new_share(folder("two"));
+    ASSERT_TRUE(a.start_server());
+    a.switch_(*a.share(1));
+    ASSERT_TRUE(a.share(1)->running() && a.share(2)->running());
+
+    // While the window is visible: no balloon; item 3 stops every share.
+    choose(3);
+    EXPECT_FALSE(a.share(1)->running());
+    EXPECT_FALSE(a.share(2)->running());
+    EXPECT_EQ(shown_balloon(), nullptr);
+    EXPECT_TRUE(icon_shows(qRgb(0x6f, 0x6c, 0x65)));
+
+    // Hidden: item 3 starts only the current share, with a balloon.
+    shell->window().close();
+    ASSERT_TRUE(a.hidden());
+    if (QWidget* told = shown_balloon()) told->hide();
+    choose(3);
+    EXPECT_TRUE(a.share(1)->running());
+    EXPECT_FALSE(a.share(2)->running());
+    QWidget* balloon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
+    EXPECT_TRUE(balloon_texts(balloon).contains("分享中，手機可以連進來。"));
+    balloon->hide();
+
+    choose(2);
+    EXPECT_EQ(ops->opened_folders, std::vector<std::string>{a.share(1)->pool});
+    choose(1);
+    EXPECT_FALSE(a.hidden());
+    choose(9);
+    EXPECT_FALSE(a.share(1)->running());
+    EXPECT_FALSE(shell->window().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return embedded_icon() == nullptr; }, 5000));
+}
+
+TEST_F(TrayHost, CloseHidesWithOneBalloonPerRun) {
+    start_host();
+    auto& a = start();
+    shell->window().close();
+    ASSERT_TRUE(a.hidden());
+    EXPECT_TRUE(a.cur().running());
+    QWidget* balloon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
+    EXPECT_TRUE(balloon_texts(balloon).contains("Zenvel還在右下角"));
+    balloon->hide();
+    click_at(icon_rect().center(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !a.hidden(); }, 5000));
+    shell->window().close();
+    ASSERT_TRUE(a.hidden());
+    QTest::qWait(500);
+    EXPECT_EQ(shown_balloon(), nullptr);
+}
+
+TEST_F(TrayHost, WithoutAHostTheProgramRunsWithoutIconAndCloseQuits) {
+    auto& a = start();
+    EXPECT_FALSE(a.tray());
+    EXPECT_EQ(embedded_icon(), nullptr);
+    EXPECT_TRUE(shell->window().isVisible());
+    shell->window().close();
+    EXPECT_FALSE(a.cur().running());
+    EXPECT_FALSE(shell->window().isVisible());
+}
+
+}  // namespace
