@@ -104,16 +104,16 @@ void WrapLabel::paintEvent(QPaintEvent*) {
     layout.draw(&painter, QPointF((this->width() - width) / 2.0, 0));
 }
 
-QComboBox* option_menu(QWidget* parent, const MenuSpec& spec) {
+QComboBox* option_menu(QWidget* parent, const MenuChoices& choices) {
     auto* menu = new QComboBox(parent);
-    menu->setObjectName(spec.name);
-    for (const auto& item : spec.items) menu->addItem(qs(item));
-    menu->setCurrentText(qs(spec.current));
-    menu->setEnabled(spec.enabled);
+    menu->setObjectName(choices.name);
+    for (const auto& item : choices.items) menu->addItem(qs(item));
+    menu->setCurrentText(qs(choices.current));
+    menu->setEnabled(choices.enabled);
     menu->setFont(f(10, true));
     menu->view()->setFont(f(10));
     menu->setFocusPolicy(Qt::NoFocus);
-    menu->setMinimumContentsLength(spec.chars);
+    menu->setMinimumContentsLength(choices.chars);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     using namespace deck_ui;
     menu->setStyleSheet(QString("QComboBox { background: %1; color: %2; border: none; padding: %3px %4px; }"

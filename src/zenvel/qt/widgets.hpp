@@ -52,14 +52,14 @@ private:
 
 // An option menu `chars` characters wide, bold, named by its role, holding
 // `items` with `current` chosen.
-struct MenuSpec {
+struct MenuChoices {
     const char* name;
     int chars;
     const std::vector<std::string>& items;
     const std::string& current;
     bool enabled;
 };
-QComboBox* option_menu(QWidget* parent, const MenuSpec& spec);
+QComboBox* option_menu(QWidget* parent, const MenuChoices& choices);
 QRadioButton* radio(QWidget* parent, const QString& text);
 QCheckBox* check_box(QWidget* parent, const QString& text);
 
