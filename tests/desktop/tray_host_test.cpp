@@ -213,8 +213,15 @@ TEST_F(TrayHost, CloseHidesWithOneBalloonPerRun) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
     EXPECT_TRUE(balloon_texts(balloon).contains("Zenvel還在右下角"));
     balloon->hide();
-    click_at(icon_rect().center(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !a.hidden(); }, 5000));
+    // The balloon sits next to the icon and may still be on the screen when
+    // the first click arrives; the click is sent again until one reaches the
+    // icon (a click on the icon only ever shows the window).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            click_at(icon_rect().center(), 1);
+            return QTest::qWaitFor([&] { return !a.hidden(); }, 1000);
+        },
+        8000));
     shell->window().close();
     ASSERT_TRUE(a.hidden());
     QTest::qWait(500);
