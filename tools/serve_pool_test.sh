@@ -11,6 +11,9 @@ export XDG_DATA_HOME="$work/data"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 coproc SP { "$SERVE_POOL" --pool "$work/new pool/照片" --token Fixed-Token-1 --port 18765 --allow-delete; }
+# Bash unsets SP_PID as soon as it reaps the coprocess, which can happen before
+# the final wait once "quit" is sent.
+sp_pid=$SP_PID
 
 next_line() {
     local line
@@ -77,5 +80,5 @@ status=$(curl -s -o /dev/null -w '%{http_code}' -b zv=Second-Token "$base/api/li
 [[ "$status" == 200 ]] || fail "after start: $status"
 
 send "quit"
-wait "$SP_PID" || fail "serve_pool did not exit 0"
+wait "$sp_pid" || fail "serve_pool did not exit 0"
 echo "serve_pool behaves as documented"
