@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zv_core::platform {
 
@@ -33,6 +34,18 @@ bool entry_exists(const fs::path& path);
 
 // One status query with links followed; no value when it cannot be read.
 std::optional<FileInfo> stat_follow(const fs::path& path);
+
+struct FolderEntry {
+    fs::path name;
+    FileInfo info;  // links followed
+    bool hidden_attr = false;
+};
+
+// Every entry of a folder with its status, in one pass that never looks a
+// path up from the root again: listings of thousands of files are the
+// share's most frequent large answer. Entries whose status cannot be read
+// are left out.
+std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec);
 
 // Whether the file system marks the entry hidden or system (Windows
 // attributes); false when they cannot be read or do not exist.

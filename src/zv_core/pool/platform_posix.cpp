@@ -1,4 +1,5 @@
 // POSIX (Linux) leaves of the share pool.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -44,9 +45,9 @@ std::optional<fs::path> final_path(const fs::path& path) {
     return std::nullopt;  // a chain of links that never ends
 }
 
-std::optional<FileInfo> stat_follow(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+namespace {
+
+FileInfo info_of(const struct stat& st) {
     FileInfo info;
     if (S_ISDIR(st.st_mode))
         info.kind = FileInfo::Kind::directory;
@@ -56,6 +57,43 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     info.mtime = st.st_mtim.tv_sec;
     if (info.mtime < 0 && st.st_mtim.tv_nsec > 0) ++info.mtime;  // toward zero, like the fraction dropped
     return info;
+}
+
+}  // namespace
+
+std::optional<FileInfo> stat_follow(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return info_of(st);
+}
+
+std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    std::vector<FolderEntry> out;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        ec = {errno, std::generic_category()};
+        if (fd >= 0) ::close(fd);
+        return out;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) ec = {errno, std::generic_category()};
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // Relative to the folder's descriptor: the folder's own path is
+        // not walked again for every entry.
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;
+        out.push_back({fs::path(name), info_of(st)});
+    }
+    ::closedir(dir);
+    return out;
 }
 
 bool entry_exists(const fs::path& path) {

@@ -89,16 +89,63 @@ std::optional<fs::path> final_path(const fs::path& path) {
     }
 }
 
+namespace {
+
+FileInfo info_of(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& written) {
+    FileInfo out;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        out.kind = FileInfo::Kind::directory;
+    else if (!(attributes & FILE_ATTRIBUTE_DEVICE))
+        out.kind = FileInfo::Kind::regular;
+    out.size = (static_cast<std::uint64_t>(size_high) << 32) | size_low;
+    out.mtime = unix_seconds(written);
+    return out;
+}
+
+bool hidden_or_system(DWORD attributes) {
+    return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+}  // namespace
+
 std::optional<FileInfo> stat_follow(const fs::path& path) {
     const auto info = info_following_links(path);
     if (!info) return std::nullopt;
-    FileInfo out;
-    if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        out.kind = FileInfo::Kind::directory;
-    else if (!(info->dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
-        out.kind = FileInfo::Kind::regular;
-    out.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
-    out.mtime = unix_seconds(info->ftLastWriteTime);
+    return info_of(info->dwFileAttributes, info->nFileSizeHigh, info->nFileSizeLow, info->ftLastWriteTime);
+}
+
+std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    std::vector<FolderEntry> out;
+    WIN32_FIND_DATAW found{};
+    // The enumeration itself brings each entry's attributes, size and time;
+    // only links and junctions need a look at what they lead to.
+    HANDLE h = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                  FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = ::GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND) ec = {static_cast<int>(err), std::system_category()};
+        return out;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        FolderEntry entry{fs::path(name)};
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            const auto target = info_following_links(folder / entry.name);
+            if (!target) continue;
+            entry.info = info_of(target->dwFileAttributes, target->nFileSizeHigh, target->nFileSizeLow,
+                                 target->ftLastWriteTime);
+            entry.hidden_attr = hidden_or_system(target->dwFileAttributes);
+        } else {
+            entry.info = info_of(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
+            entry.hidden_attr = hidden_or_system(found.dwFileAttributes);
+        }
+        out.push_back(std::move(entry));
+    } while (::FindNextFileW(h, &found));
+    const DWORD err = ::GetLastError();
+    ::FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) ec = {static_cast<int>(err), std::system_category()};
     return out;
 }
 
@@ -109,7 +156,7 @@ bool entry_exists(const fs::path& path) {
 
 bool has_hidden_attr(const fs::path& path) {
     const auto info = info_following_links(path);
-    return info && (info->dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    return info && hidden_or_system(info->dwFileAttributes);
 }
 
 bool paths_ignore_case() {

@@ -206,7 +206,9 @@ bool hidden(const fs::path& full, std::string_view name) {
 bool servable_name(const fs::path& name) {
     const std::string text = path_utf8(name);
     if (text.empty() || text == "." || text == ".." || text.find_first_of(":\\/") != std::string::npos) return false;
-    return utf8_sanitize(text) == text && utf8_path(text) == name;
+    // Compared as the system stores names: a Windows name with a lone
+    // surrogate comes back from UTF-8 as another name.
+    return utf8_valid(text) && utf8_path(text).native() == name.native();
 }
 
 std::optional<fs::path> resolve_visible(const fs::path& root, std::string_view rel) {
@@ -243,19 +245,13 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
     }
 
     std::error_code ec;
-    fs::directory_iterator it(*full, ec);
-    if (ec) throw std::system_error(ec);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) throw std::system_error(ec);
-        const fs::path& entry = it->path();
-        std::string name = path_utf8(entry.filename());
-        if (hidden(entry, name) || !servable_name(entry.filename())) continue;
-        const auto st = platform::stat_follow(entry);
-        if (!st) continue;
-        if (st->kind == platform::FileInfo::Kind::directory)
+    for (platform::FolderEntry& entry : platform::read_folder(*full, ec)) {
+        std::string name = path_utf8(entry.name);
+        if (hidden_by_name(name) || entry.hidden_attr || !servable_name(entry.name)) continue;
+        if (entry.info.kind == platform::FileInfo::Kind::directory)
             out.dirs.push_back({std::move(name)});
-        else if (st->kind == platform::FileInfo::Kind::regular)
-            out.files.push_back({std::move(name), st->size, st->mtime});
+        else if (entry.info.kind == platform::FileInfo::Kind::regular)
+            out.files.push_back({std::move(name), entry.info.size, entry.info.mtime});
     }
     if (ec) throw std::system_error(ec);
 
@@ -269,15 +265,12 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
 
 std::pair<std::uint64_t, std::uint64_t> pool_summary(const fs::path& root) {
     std::uint64_t count = 0, bytes = 0;
-    std::error_code ec;
-    fs::directory_iterator it(root, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::path& entry = it->path();
-        if (hidden(entry, path_utf8(entry.filename()))) continue;
-        const auto st = platform::stat_follow(entry);
-        if (st && st->kind == platform::FileInfo::Kind::regular) {
+    std::error_code ignored;
+    for (const platform::FolderEntry& entry : platform::read_folder(root, ignored)) {
+        if (hidden_by_name(path_utf8(entry.name)) || entry.hidden_attr) continue;
+        if (entry.info.kind == platform::FileInfo::Kind::regular) {
             ++count;
-            bytes += st->size;
+            bytes += entry.info.size;
         }
     }
     return {count, bytes};

@@ -123,8 +123,8 @@ public:
         return got;
     }
 
-    bool write(std::string_view bytes) override {
-        const bool ok = !platform::send_all(socket_, bytes);
+    bool write(std::string_view head, std::string_view body = {}) override {
+        const bool ok = !platform::send_all(socket_, head, !body.empty()) && !platform::send_all(socket_, body);
         if (!ok) close_after();
         return ok;
     }

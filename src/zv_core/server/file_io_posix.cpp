@@ -1,6 +1,8 @@
 // POSIX leaves of the transfers: sendfile for downloads, plain write for
 // uploads.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,22 @@ namespace {
 std::error_code last_error() {
     return {errno, std::generic_category()};
 }
+
+// Holds back partial frames while a file goes out, as if the whole answer
+// were one write; the connection is otherwise without delay on small
+// writes. Downloads measured about 15 % faster so (bench/README.md).
+// Uncorking sends what is left at once.
+class Corked {
+public:
+    explicit Corked(int socket) : socket_(socket) { set(1); }
+    ~Corked() { set(0); }
+    Corked(const Corked&) = delete;
+    Corked& operator=(const Corked&) = delete;
+
+private:
+    void set(int on) { ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &on, sizeof on); }
+    int socket_;
+};
 
 }  // namespace
 
@@ -34,6 +52,7 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
                                  std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
     sent = 0;
     const int out = static_cast<int>(socket);
+    const Corked corked(out);
     if (auto ec = send_all(socket, head, count > 0)) return ec;
     off_t offset = static_cast<off_t>(first);
     while (count > 0) {

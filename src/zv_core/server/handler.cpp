@@ -97,9 +97,7 @@ void Handler::_send(int status, std::string_view body, std::string_view type, co
                    {"Cache-Control", "no-store"},
                    {"X-Content-Type-Options", "nosniff"}};
     fields.insert(fields.end(), extra.begin(), extra.end());
-    std::string out = _head(status, fields);
-    if (!request_.is_head()) out.append(body);
-    wire_.write(out);
+    wire_.write(_head(status, fields), request_.is_head() ? std::string_view() : body);
 }
 
 void Handler::_json(int status, const nlohmann::ordered_json& record, const Headers& extra) {

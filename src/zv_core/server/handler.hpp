@@ -57,7 +57,9 @@ public:
     // Reads up to n body bytes, blocking until n arrive or the phone stops
     // sending; gives how many arrived.
     virtual std::size_t read_body(char* out, std::size_t n) = 0;
-    virtual bool write(std::string_view bytes) = 0;
+    // Sends a response head and the body that follows it, without first
+    // copying them into one block.
+    virtual bool write(std::string_view head, std::string_view body = {}) = 0;
     // Sends the response head, then `count` bytes of the file from `first`
     // (fewer when the file ends sooner). False when sending failed.
     virtual bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,

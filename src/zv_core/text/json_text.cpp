@@ -6,11 +6,10 @@ namespace zv_core {
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    // Most names are plain ASCII: no need to decode them to check them.
-    bool ascii = true;
-    for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
-    const std::string sanitized = ascii ? std::string() : utf8_sanitize(text);
-    const std::string_view valid = ascii ? text : std::string_view(sanitized);
+    // Names are nearly always valid already: copy only the ones that are not.
+    const bool as_is = utf8_valid(text);
+    const std::string sanitized = as_is ? std::string() : utf8_sanitize(text);
+    const std::string_view valid = as_is ? text : std::string_view(sanitized);
     out.push_back('"');
     for (const char c : valid) {
         switch (c) {

@@ -97,6 +97,17 @@ std::string utf8_sanitize(std::string_view s) {
     return utf8_encode(utf8_decode(s));
 }
 
+bool utf8_valid(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        std::size_t bad_len = 1;
+        const std::size_t n = valid_sequence(s, i, cp, bad_len);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)

@@ -14,6 +14,8 @@ std::u32string utf8_decode(std::string_view s);
 std::string utf8_encode(std::u32string_view s);
 // Replaces invalid sequences with U+FFFD, leaves valid text unchanged.
 std::string utf8_sanitize(std::string_view s);
+// Whether utf8_sanitize would leave the text as it is.
+bool utf8_valid(std::string_view s);
 
 // Paths as UTF-8 and back (path_text_*.cpp). What the other side cannot
 // say (an unpaired surrogate in a Windows name, invalid UTF-8 becoming a
