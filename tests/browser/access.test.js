@@ -6,6 +6,8 @@ const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames, expectText } = require("./support/expect");
+const { HeldUploads } = require("./support/held_uploads");
+const { file } = require("./support/uploads");
 
 const NO_CONNECTION = "連不到電腦：請確認電腦上的「Zenvel」還開著、手機和電腦在同一個網路。";
 
@@ -13,9 +15,11 @@ useBrowser();
 
 const refresh = (page) => page.getByText("↻ 重新整理").click();
 
-// The refusal page, once the reload has brought it.
-async function expectDenied(page) {
+// The refusal page, once the reload has brought it, with the note of an
+// upload batch it cut short.
+async function expectDenied(page, note = []) {
   await page.getByText("📲 請重新掃描 QR Code").waitFor();
+  if (note.length) await page.locator("#batch-note").waitFor();
   assert.deepEqual(
     await page.evaluate(() => ({
       texts: [...document.querySelectorAll("h1, p")].map((node) => node.innerText),
@@ -27,6 +31,7 @@ async function expectDenied(page) {
         "📲 請重新掃描 QR Code",
         "這個網址需要通行碼。\n請用手機相機掃描電腦上「Zenvel」視窗裡的 QR Code。",
         "如果剛剛換過新網址，舊的 QR Code 就不能用了。",
+        ...note,
       ],
       scripts: 0,
       background: "rgb(26, 26, 32)",
@@ -96,8 +101,10 @@ test("with a void cookie the next request of any kind turns the page into DENIED
           { name: "一.txt", bytes: Buffer.from("1") },
           { name: "二.txt", bytes: Buffer.from("2") },
         ]),
-      // The waiting upload could only be refused too: nothing to warn about.
+      // The waiting upload could only be refused too: nothing to warn
+      // about, and the refusal page says that neither was sent.
       dialogs: [],
+      note: ["⚠️ 沒有傳（2 個）：一.txt、二.txt。掃描新的 QR Code 後再傳一次。"],
     },
     {
       what: "a deletion",
@@ -118,9 +125,30 @@ test("with a void cookie the next request of any kind turns the page into DENIED
       });
       await share.command("token Another-Code");
       await request.make(page);
-      await expectDenied(page);
+      await expectDenied(page, request.note);
       assert.deepEqual(dialogs, request.dialogs);
       assert.equal(share.exists("a.txt"), true);
     });
   }
+});
+
+test("a pass code changed mid-batch: the refusal page keeps the finished file's ✅ and names the files not sent", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const uploads = await HeldUploads.on(page);
+  const files = [file("先傳.jpg", 300), file("後傳.jpg", 400), file("最後.jpg", 500)];
+  await chooseFiles(page, files);
+  await (await uploads.next()).continue();
+  await expectText(page, ".job:first-child .job-msg", "✅ 已傳到電腦");
+  await share.command("token Another-Code");
+  // The second upload is refused at its beginning or at its held append,
+  // whichever the page had reached.
+  uploads.next().then((append) => append.continue(), () => {});
+  await expectDenied(page, [
+    "✅ 已傳到電腦（1 個）：先傳.jpg",
+    "⚠️ 沒有傳（2 個）：後傳.jpg、最後.jpg。掃描新的 QR Code 後再傳一次。",
+  ]);
+  assert.ok(share.read("先傳.jpg").equals(files[0].bytes));
+  assert.equal(share.exists("後傳.jpg"), false);
+  await screenshot(page, "denied-mid-batch");
 });

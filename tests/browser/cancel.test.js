@@ -46,3 +46,21 @@ test("a cancelled upload that is still held at the browser is forgotten by the P
   await until("the part file removed", () => partFiles(share).length === 0);
   await expectTexts(page, ".job-name", []);
 });
+
+test("an upload cancelled while the PC is away has its part file removed once the PC answers again", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const throttle = await throttled(page);
+  await throttle(256 * 1024);
+  await chooseFiles(page, [file("走開.bin", 4 * 1024 * 1024)]);
+  await until("the first bytes on the PC", () => partBytes(share) > 100 * 1024);
+
+  await share.command("stop");
+  await expectTexts(page, ".job.away .job-name", ["走開.bin"]);
+  await page.getByRole("button", { name: "取消上傳「走開.bin」" }).click();
+  await expectTexts(page, ".job-name", []);
+  assert.equal(partFiles(share).length, 1, "the PC could not be told yet");
+  await share.command("start");
+  await until("the part file removed", () => partFiles(share).length === 0);
+  assert.equal(share.exists("走開.bin"), false);
+});

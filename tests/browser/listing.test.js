@@ -344,6 +344,18 @@ test("photos and videos open in the page, and a swipe goes to the next or previo
 
   await page.getByRole("button", { name: "關閉檢視" }).click();
   await page.locator("#viewer").waitFor({ state: "hidden" });
+  // The phone's Back closes an open viewer and stays in the folder; the
+  // next Back goes to the folder before.
+  await page.getByText("二.png", { exact: true }).click();
+  await page.locator("#viewer").waitFor();
+  await page.goBack();
+  await page.locator("#viewer").waitFor({ state: "hidden" });
+  await expectText(page, "#crumb", "📁 分享池 / 相簿");
+  await page.goBack();
+  await expectText(page, "#crumb", "📁 分享池");
+  await page.goForward();
+  await expectText(page, "#crumb", "📁 分享池 / 相簿");
+  assert.equal(await page.locator("#viewer").isHidden(), true);
   // Other files still open on a tab of their own.
   const [tab] = await Promise.all([page.waitForEvent("popup"), page.getByText("說明.txt", { exact: true }).click()]);
   await tab.waitForLoadState();

@@ -22,14 +22,15 @@ test("touch targets are phone-sized, the header stays on top, and long names nev
   for (const { width, height } of buttons) assert.ok(width >= 44 && height >= 40, `${width} x ${height}`);
   assert.equal((await page.locator("#upload").boundingBox()).width, 390 - 2 * 16);
   assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+  // A long name wraps and is read whole, never cut short with "…".
   const longName = await page.locator("#list .name").last().evaluate((name) => {
     const style = getComputedStyle(name);
     return {
       oneLine: name.getBoundingClientRect().height < 2 * parseFloat(style.fontSize),
-      cut: name.scrollWidth > name.clientWidth && style.overflowX === "hidden" && style.textOverflow === "ellipsis",
+      cut: name.scrollWidth > name.clientWidth || style.textOverflow === "ellipsis",
     };
   });
-  assert.deepEqual(longName, { oneLine: true, cut: true });
+  assert.deepEqual(longName, { oneLine: false, cut: false });
 
   await page.mouse.wheel(0, 3000);
   await page.waitForFunction(() => scrollY > 0);
@@ -87,6 +88,7 @@ async function readableRows(page) {
       const texts = [name, row.querySelector(".sub")].map(box);
       if (texts[0].width < 4 * parseFloat(getComputedStyle(name).fontSize))
         problems.push(name.textContent + ": name only " + texts[0].width + " px wide");
+      if (name.scrollWidth > name.clientWidth) problems.push(name.textContent + ": name cut short");
       for (const action of row.querySelectorAll(".act"))
         if (texts.some((text) => overlap(text, box(action)))) problems.push(name.textContent + ": a button covers text");
     }

@@ -61,7 +61,7 @@ test("files upload one at a time in choosing order, each into the folder shown w
   assert.equal(uploads.started, expected.length);
 });
 
-test("a taken name is stored under a new one, and the finished card goes after 6 s", async (t) => {
+test("a taken name is stored under a new one, and the finished card stays until put away or the next batch", async (t) => {
   const share = await Share.forTest(t);
   const original = crypto.randomBytes(300);
   share.write("照片 1.jpg", original, 1700000000);
@@ -81,10 +81,20 @@ test("a taken name is stored under a new one, and the finished card goes after 6
   assert.ok(share.read("照片 1.jpg").equals(original));
   assert.ok(share.read("照片 1 (1).jpg").equals(photo.bytes));
 
-  await page.clock.runFor(5999);
+  await page.clock.runFor(60000);
   await expectTexts(page, ".job-name", [photo.name]);
-  await page.clock.runFor(1);
+  await page.getByRole("button", { name: "收起「照片 1.jpg」的通知" }).click();
   await expectTexts(page, ".job-name", []);
+
+  // The next batch puts the last one's finished cards away.
+  const [second, third] = [file("二.txt", 5), file("三.txt", 6)];
+  await chooseFiles(page, [second]);
+  await expectText(page, ".job-msg", DONE);
+  await page.clock.runFor(60000);
+  await expectTexts(page, ".job-name", [second.name]);
+  await chooseFiles(page, [third]);
+  await expectTexts(page, ".job-name", [third.name]);
+  await expectText(page, "#batch", "已傳 1 / 1 個檔案");
 });
 
 test("a name cleaned for the PC is told as such, not as a taken one", async (t) => {
@@ -151,7 +161,7 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
     ["重試上傳「滿了.mov」", "移除「滿了.mov」"],
     ["重試上傳「沒說.mov」", "移除「沒說.mov」"],
     ["重試上傳「寫不下.mov」", "移除「寫不下.mov」"],
-    [],
+    ["收起「好的.mov」的通知"],
   ]);
   await screenshot(page, "upload-failed");
 

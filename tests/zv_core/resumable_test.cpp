@@ -242,7 +242,10 @@ TEST(Resumable, AppendsThatAreRefusedLeaveTheUploadAsItWas) {
     EXPECT_EQ(read_file(share.pool / "a.bin"), "abcdefghij");
 }
 
-TEST(Resumable, TwoAppendsAtOnceOnlyOneWrites) {
+// A phone asks again only when its own connection died, which the PC may
+// not see for minutes: the second append is refused without writing, and
+// cuts the first, whose bytes then count and the rest completes the file.
+TEST(Resumable, ASecondAppendIsRefusedAndCutsTheOneHoldingTheUpload) {
     ShareFixture share;
     const std::string content = random_bytes(2 * 1048576, 9);
     ASSERT_EQ(begin(share, content.size(), "twice.bin").status, 201);
@@ -251,10 +254,9 @@ TEST(Resumable, TwoAppendsAtOnceOnlyOneWrites) {
     ASSERT_TRUE(part_reaches(share, 1048576));
     const Response second = patch(share, 0, content);
     EXPECT_EQ(second.status, 423);
-    EXPECT_EQ(offset_of(share), 0u) << "the refused append wrote nothing";
-    first.send(std::string_view(content).substr(1048576));
-    const Response done = first.read();
-    EXPECT_EQ(done.status, 200);
+    EXPECT_TRUE(first.closed_by_server());
+    ASSERT_TRUE(offset_reaches(share, 1048576)) << "the first append's bytes count, the refused one wrote nothing";
+    EXPECT_EQ(patch(share, 1048576, std::string_view(content).substr(1048576)).status, 200);
     EXPECT_TRUE(read_file(share.pool / "twice.bin") == content);
     EXPECT_EQ(share.events.of_kind("up").size(), 1u);
 }
@@ -297,11 +299,12 @@ TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
 
     const std::string content = random_bytes(2 * 1048576, 4);
     ASSERT_EQ(begin(share, content.size(), "b.bin").status, 201);
-    {
-        RawClient held = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
-        ASSERT_TRUE(part_reaches(share, 1048576));
-        EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
-    }
+    // The append's connection stays open on the phone's side: the cancel
+    // cuts it rather than wait for the rest of its body.
+    RawClient held = start_patch(share, 0, content.size(), std::string_view(content).substr(0, 1048576));
+    ASSERT_TRUE(part_reaches(share, 1048576));
+    EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
+    EXPECT_TRUE(held.closed_by_server());
     bool gone = false;
     for (int i = 0; i < 300 && !gone; ++i) {
         gone = part_files(share.pool).empty();

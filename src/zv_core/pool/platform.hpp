@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace zv_core::platform {
 
@@ -41,11 +41,11 @@ struct FolderEntry {
     bool hidden_attr = false;
 };
 
-// Every entry of a folder with its status, in one pass that never looks a
-// path up from the root again: listings of thousands of files are the
-// share's most frequent large answer. Entries whose status cannot be read
-// are left out.
-std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec);
+// Hands every entry of a folder with its status to `visit`, in one pass
+// that never looks a path up from the root again: listings of thousands of
+// files are the share's most frequent large answer. Entries whose status
+// cannot be read are left out.
+std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit);
 
 // Whether the file system marks the entry hidden or system (Windows
 // attributes); false when they cannot be read or do not exist.

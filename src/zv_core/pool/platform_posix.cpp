@@ -67,16 +67,15 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return info_of(st);
 }
 
-std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec) {
-    ec.clear();
-    std::vector<FolderEntry> out;
+std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
-        ec = {errno, std::generic_category()};
+        const std::error_code ec{errno, std::generic_category()};
         if (fd >= 0) ::close(fd);
-        return out;
+        return ec;
     }
+    std::error_code ec;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -89,11 +88,10 @@ std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec
         // Relative to the folder's descriptor: the folder's own path is
         // not walked again for every entry.
         struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;
-        out.push_back({fs::path(name), info_of(st)});
+        if (::fstatat(fd, entry->d_name, &st, 0) == 0) visit({fs::path(name), info_of(st)});
     }
     ::closedir(dir);
-    return out;
+    return ec;
 }
 
 bool entry_exists(const fs::path& path) {

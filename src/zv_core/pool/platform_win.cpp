@@ -114,9 +114,7 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return info_of(info->dwFileAttributes, info->nFileSizeHigh, info->nFileSizeLow, info->ftLastWriteTime);
 }
 
-std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec) {
-    ec.clear();
-    std::vector<FolderEntry> out;
+std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit) {
     WIN32_FIND_DATAW found{};
     // The enumeration itself brings each entry's attributes, size and time;
     // only links and junctions need a look at what they lead to.
@@ -124,13 +122,12 @@ std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec
                                   FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = ::GetLastError();
-        if (err != ERROR_FILE_NOT_FOUND) ec = {static_cast<int>(err), std::system_category()};
-        return out;
+        return err == ERROR_FILE_NOT_FOUND ? std::error_code() : std::error_code(static_cast<int>(err), std::system_category());
     }
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{fs::path(name)};
+        FolderEntry entry{fs::path(name), {}, false};
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             const auto target = info_following_links(folder / entry.name);
             if (!target) continue;
@@ -141,12 +138,11 @@ std::vector<FolderEntry> read_folder(const fs::path& folder, std::error_code& ec
             entry.info = info_of(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
             entry.hidden_attr = hidden_or_system(found.dwFileAttributes);
         }
-        out.push_back(std::move(entry));
+        visit(std::move(entry));
     } while (::FindNextFileW(h, &found));
     const DWORD err = ::GetLastError();
     ::FindClose(h);
-    if (err != ERROR_NO_MORE_FILES) ec = {static_cast<int>(err), std::system_category()};
-    return out;
+    return err == ERROR_NO_MORE_FILES ? std::error_code() : std::error_code(static_cast<int>(err), std::system_category());
 }
 
 bool entry_exists(const fs::path& path) {

@@ -244,15 +244,14 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
         out.path += path_utf8(part);
     }
 
-    std::error_code ec;
-    for (platform::FolderEntry& entry : platform::read_folder(*full, ec)) {
+    const std::error_code ec = platform::read_folder(*full, [&](platform::FolderEntry&& entry) {
         std::string name = path_utf8(entry.name);
-        if (hidden_by_name(name) || entry.hidden_attr || !servable_name(entry.name)) continue;
+        if (hidden_by_name(name) || entry.hidden_attr || !servable_name(entry.name)) return;
         if (entry.info.kind == platform::FileInfo::Kind::directory)
             out.dirs.push_back({std::move(name)});
         else if (entry.info.kind == platform::FileInfo::Kind::regular)
             out.files.push_back({std::move(name), entry.info.size, entry.info.mtime});
-    }
+    });
     if (ec) throw std::system_error(ec);
 
     std::stable_sort(out.dirs.begin(), out.dirs.end(), [](const DirEntry& a, const DirEntry& b) {
@@ -265,14 +264,14 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
 
 std::pair<std::uint64_t, std::uint64_t> pool_summary(const fs::path& root) {
     std::uint64_t count = 0, bytes = 0;
-    std::error_code ignored;
-    for (const platform::FolderEntry& entry : platform::read_folder(root, ignored)) {
-        if (hidden_by_name(path_utf8(entry.name)) || entry.hidden_attr) continue;
+    // A folder that cannot be read counts what was seen of it.
+    platform::read_folder(root, [&](platform::FolderEntry&& entry) {
+        if (hidden_by_name(path_utf8(entry.name)) || entry.hidden_attr) return;
         if (entry.info.kind == platform::FileInfo::Kind::regular) {
             ++count;
             bytes += entry.info.size;
         }
-    }
+    });
     return {count, bytes};
 }
 

@@ -129,6 +129,10 @@ public:
         return ok;
     }
 
+    std::function<void()> cutter() const override {
+        return [socket = socket_] { platform::shutdown_both(socket); };
+    }
+
     bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
                    std::uint64_t count) override {
         std::uint64_t sent = 0;

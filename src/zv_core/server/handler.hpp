@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ public:
     // (fewer when the file ends sooner). False when sending failed.
     virtual bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
                            std::uint64_t count) = 0;
+
+    // Something another thread may call to cut this connection while its
+    // request is handled; only until the handler returns.
+    virtual std::function<void()> cutter() const = 0;
 
     void close_after() { close_ = true; }
     bool will_close() const { return close_; }

@@ -137,11 +137,12 @@ void Handler::_append_upload(std::string_view id_text) {
 
     const std::string id(id_text);
     ResumableState state;
-    switch (share_.resumables.claim(id, token_, state)) {
+    switch (share_.resumables.claim(id, token_, wire_.cutter(), state)) {
     case ResumableStore::Claim::missing:
         _json(404, {{"error", "找不到這個上傳（可能已經過期），請重新上傳"}}, version);
         return;
     case ResumableStore::Claim::busy:
+        // The older connection is being cut; the page asks again shortly.
         _json(423, {{"error", "這個檔案正在另一個連線上傳"}}, version);
         return;
     case ResumableStore::Claim::ok:

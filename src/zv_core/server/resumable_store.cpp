@@ -24,6 +24,10 @@ struct ResumableStore::Entry {
     std::uint64_t offset = 0;
     double touched = 0;
     bool busy = false;
+    // Cuts the connection that holds the claim. Called only under the
+    // store's lock while the claim is held, so that connection's socket is
+    // still open: it lets go of the claim before it closes.
+    std::function<void()> cut;
 };
 
 ResumableStore::ResumableStore() = default;
@@ -55,12 +59,17 @@ std::optional<ResumableState> ResumableStore::find(const std::string& id, const 
     return ResumableState{it->second.upload, it->second.offset};
 }
 
-ResumableStore::Claim ResumableStore::claim(const std::string& id, const std::string& token, ResumableState& state) {
+ResumableStore::Claim ResumableStore::claim(const std::string& id, const std::string& token,
+                                            std::function<void()> cut, ResumableState& state) {
     std::lock_guard guard(mutex_);
     const auto it = entries_.find(id);
     if (it == entries_.end() || it->second.upload->token != token) return Claim::missing;
-    if (it->second.busy) return Claim::busy;
+    if (it->second.busy) {
+        it->second.cut();
+        return Claim::busy;
+    }
     it->second.busy = true;
+    it->second.cut = std::move(cut);
     state = {it->second.upload, it->second.offset};
     return Claim::ok;
 }
@@ -70,6 +79,7 @@ bool ResumableStore::release(const std::string& id, std::uint64_t offset, double
     const auto it = entries_.find(id);
     if (it == entries_.end() || !it->second.busy) return false;
     it->second.busy = false;
+    it->second.cut = nullptr;
     it->second.offset = offset;
     it->second.touched = now;
     return true;
@@ -86,7 +96,10 @@ bool ResumableStore::cancel(const std::string& id, const std::string& token) {
     if (it == entries_.end() || it->second.upload->token != token) return false;
     // A connection still appending finds the entry gone when it lets go,
     // and removes the part file then.
-    if (!it->second.busy) remove_part(it->second.upload->part);
+    if (it->second.busy)
+        it->second.cut();
+    else
+        remove_part(it->second.upload->part);
     entries_.erase(it);
     return true;
 }

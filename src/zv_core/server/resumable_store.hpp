@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,8 +53,12 @@ public:
 
     enum class Claim { ok, missing, busy };
     // Reserves the upload for one connection that appends to it; a second
-    // one at the same time is refused rather than let two writers interleave.
-    Claim claim(const std::string& id, const std::string& token, ResumableState& state);
+    // one at the same time is refused rather than let two writers
+    // interleave. The refusal also cuts the connection holding the claim
+    // (`cut`, given with it): a phone only asks again when its own
+    // connection died, which the PC may not notice for minutes, and it
+    // finds the upload free as soon as the old connection let go.
+    Claim claim(const std::string& id, const std::string& token, std::function<void()> cut, ResumableState& state);
     // Ends a claim with the new offset. Gives false when the upload was
     // cancelled meanwhile: the part file is then the caller's to remove.
     bool release(const std::string& id, std::uint64_t offset, double now);
@@ -61,8 +66,9 @@ public:
     // its part file.
     void forget(const std::string& id);
     // Forgets the upload and removes its part file at once, or, while a
-    // connection still appends to it, leaves that to the connection. False
-    // when there is no such upload under this pass code.
+    // connection still appends to it, cuts that connection and leaves the
+    // removal to it. False when there is no such upload under this pass
+    // code.
     bool cancel(const std::string& id, const std::string& token);
     // Forgets the uploads untouched for `RESUMABLE_KEEP` and those begun
     // under another pass code, removing their part files.
