@@ -60,6 +60,35 @@ test("a share stopped and started mid-upload: the upload goes on from its offset
   assert.ok(bigAppends[1].offset >= kept - 1 && bigAppends[1].offset > 0, JSON.stringify(bigAppends));
 });
 
+test("the program quit and run again with the same pass code: the upload goes on from the part file it kept", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const throttle = await throttled(page);
+  const appends = [];
+  page.on("request", (request) => {
+    if (request.method() === "PATCH") appends.push({ url: request.url(), offset: Number(request.headers()["upload-offset"]) });
+  });
+  await throttle(256 * 1024);
+  const big = file("重開機前.mp4", 2 * 1024 * 1024 + 5);
+  await chooseFiles(page, [big]);
+  await until("a quarter of the file on the PC", () => partBytes(share) > 500 * 1024);
+
+  const origin = share.origin;
+  const before = partBytes(share);
+  await share.restart();
+  assert.equal(share.origin, origin);
+  await throttle(-1);
+  await expectTexts(page, ".job-msg", [DONE]);
+  assert.ok(share.read(big.name).equals(big.bytes));
+  assert.deepEqual(partFiles(share), []);
+  assert.equal(new Set(appends.map((a) => a.url)).size, 1, "one upload id throughout");
+  // The rest went out from what the PC had kept, at least what was there
+  // before the quit.
+  assert.equal(appends.length, 2);
+  assert.equal(appends[0].offset, 0);
+  assert.ok(appends[1].offset >= before && appends[1].offset < big.bytes.length, JSON.stringify({ before, appends }));
+});
+
 test("a link that stops moving says so instead of showing an old speed", async (t) => {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "share_fixture.hpp"
+#include "zv_core/server/part_files.hpp"
 #include "zv_core/text/base64.hpp"
 
 namespace {
@@ -312,6 +313,88 @@ TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
     }
     EXPECT_TRUE(gone);
     EXPECT_FALSE(fs::exists(share.pool / "b.bin"));
+}
+
+// The program quit (or the PC restarted) mid-upload and runs again with the
+// same pass code: the page begins the upload again under its id and goes on
+// from what the part file holds. Another id or pass code begins afresh.
+TEST(Resumable, AnEarlierRunsPartFileIsTakenUpOnlyUnderTheSameIdAndPassCode) {
+    ShareFixture share;
+    const std::string content = random_bytes(3000, 11);
+    ASSERT_EQ(begin(share, content.size(), "續傳.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, std::string_view(content).substr(0, 1200)).status, 204);
+    share.server.stop();
+
+    zv_test::EventLog events;
+    zv_core::DropServer rerun(share.pool, share.token, false, events.receiver());
+    const auto started = rerun.start("127.0.0.1", 0, 1);
+    ASSERT_TRUE(started.ok()) << started.error;
+    const auto call = [&](std::string_view method, const std::string& target, std::string_view body, Fields fields) {
+        fields.emplace_back("Cookie", "zv=" + rerun.token());
+        return request(started.port, method, target, fields, body);
+    };
+    const auto begin_again = [&](const std::string& id) {
+        const Response r =
+            call("POST", "/api/uploads", {}, begin_fields(content.size(), metadata(id, "", "續傳.bin")));
+        EXPECT_EQ(r.status, 201);
+        return r.header("Upload-Offset").value_or("none");
+    };
+
+    EXPECT_EQ(call("HEAD", kUrl, {}, kVersion).status, 404) << "a new run knows no upload by itself";
+    const std::string other_id = "Another-Id_0123456789ab";
+    EXPECT_EQ(begin_again(other_id), "0");
+    EXPECT_EQ(call("DELETE", "/api/uploads/" + other_id, {}, kVersion).status, 204);
+    rerun.set_token("Another-Pass-1");
+    EXPECT_EQ(begin_again(kId), "0");
+    EXPECT_EQ(call("DELETE", kUrl, {}, kVersion).status, 204);
+    rerun.set_token(share.token);
+
+    EXPECT_EQ(begin_again(kId), "1200");
+    const Response rest = call("PATCH", kUrl, std::string_view(content).substr(1200), patch_fields(1200, 1800));
+    EXPECT_EQ(rest.status, 200);
+    EXPECT_TRUE(read_file(share.pool / u8("續傳.bin")) == content);
+    EXPECT_TRUE(part_files(share.pool).empty());
+}
+
+// A plain upload's leftover goes after ten quiet minutes; a resumable one's
+// is kept for a day, for a later run to go on with.
+TEST(Resumable, AKeptPartFileOutlastsTheLeftoverRuleForADay) {
+    TempDir dir;
+    const fs::path pool = dir / "pool";
+    fs::create_directories(pool);
+    {
+        // The earlier run, which quit after three bytes had arrived.
+        const std::string token = "Tok3n-Secret";
+        zv_core::DropServer earlier(pool, token);
+        const auto started = earlier.start("127.0.0.1", 0, 1);
+        ASSERT_TRUE(started.ok()) << started.error;
+        const auto with_cookie = [&](Fields fields) {
+            fields.emplace_back("Cookie", "zv=" + token);
+            return fields;
+        };
+        ASSERT_EQ(request(started.port, "POST", "/api/uploads",
+                          with_cookie(begin_fields(10, metadata(kId, "", "留著.bin"))))
+                      .status,
+                  201);
+        ASSERT_EQ(request(started.port, "PATCH", kUrl, with_cookie(patch_fields(0, 3)), "abc").status, 204);
+    }
+    const fs::path plain = pool / "plain.jpg.0badf00d.zvpart";
+    write_file(plain, "x");
+    std::vector<fs::path> kept = part_files(pool);
+    std::erase(kept, plain);
+    ASSERT_EQ(kept.size(), 1u);
+
+    // Both part files are made as old as a cut-off and a second more.
+    const auto age = [&](std::chrono::seconds quiet) {
+        const auto when = fs::file_time_type::clock::now() - quiet - std::chrono::seconds(1);
+        for (const auto& part : part_files(pool)) fs::last_write_time(part, when);
+    };
+    age(zv_core::detail::STALE_PART_AGE);
+    zv_core::detail::remove_stale_parts(pool);
+    EXPECT_EQ(part_files(pool), kept);
+    age(zv_core::detail::RESUMABLE_KEEP);
+    zv_core::detail::remove_stale_parts(pool);
+    EXPECT_TRUE(part_files(pool).empty());
 }
 
 TEST(Resumable, ACutUploadIsKeptADayThenRemoved) {

@@ -3,6 +3,7 @@
 // function has a Windows implementation (*_win.cpp) and a POSIX one
 // (*_posix.cpp), chosen in CMake, so the logic above them is one code path.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -67,5 +68,8 @@ std::size_t name_length(std::u32string_view name);
 
 // Bytes from the system's cryptographically strong random source.
 void random_bytes(unsigned char* out, std::size_t n);
+
+// The SHA-256 digest of the bytes.
+std::array<unsigned char, 32> sha256(std::string_view bytes);
 
 }  // namespace zv_core::platform

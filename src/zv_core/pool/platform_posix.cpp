@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QCryptographicHash>
 #include <QStandardPaths>
 #include <QString>
 
@@ -133,6 +134,14 @@ void random_bytes(unsigned char* out, std::size_t n) {
         out += got;
         n -= static_cast<std::size_t>(got);
     }
+}
+
+std::array<unsigned char, 32> sha256(std::string_view bytes) {
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                       QCryptographicHash::Sha256);
+    std::array<unsigned char, 32> out{};
+    std::copy(digest.begin(), digest.end(), out.begin());
+    return out;
 }
 
 }  // namespace platform

@@ -71,16 +71,27 @@ void Handler::_begin_upload() {
     const double now = share_.now();
     share_.resumables.sweep(token_, now);
     remove_stale_parts(*folder);
-    const ResumableUpload upload{token_, *folder, cleaned, *folder / utf8_path(new_part_name(cleaned)), *length};
+    const ResumableUpload upload{token_, *folder, cleaned, *folder / utf8_path(kept_part_name(cleaned, token_, id)),
+                                 *length};
+    // A part file of this name that this run does not know was left by an
+    // earlier run of the program (quit, or the PC restarted) under the same
+    // pass code and id: the upload goes on from the bytes it holds. Only a
+    // plain file counts, never a link.
+    std::error_code ec;
+    const bool left = fs::is_regular_file(fs::symlink_status(upload.part, ec));
+    const std::uint64_t held = left ? fs::file_size(upload.part, ec) : 0;
+    const bool adopt = left && !ec && held <= *length;
     ResumableState state;
-    const auto begun = share_.resumables.begin(id, upload, now, state);
+    const auto begun = share_.resumables.begin(id, upload, adopt ? held : 0, now, state);
     if (begun == ResumableStore::Begin::taken) {
         _json(409, {{"error", "這個上傳編號已經有別的檔案在用"}}, version);
         return;
     }
-    if (begun == ResumableStore::Begin::fresh) {
+    if (begun == ResumableStore::Begin::fresh && !adopt) {
+        // Whatever else has the name cannot be gone on with.
+        fs::remove(upload.part, ec);
         platform::PartFile part;
-        std::error_code ec = part.create(upload.part);
+        ec = part.create(upload.part);
         if (!ec) ec = part.close();
         if (ec) {
             share_.resumables.forget(id);

@@ -16,6 +16,17 @@ namespace fs = std::filesystem;
 // characters of it, 8 random hexadecimal digits and the part suffix.
 std::string new_part_name(const std::string& cleaned);
 
+// The part file name of a resumable upload: the first 40 characters of the
+// cleaned name, 16 hexadecimal digits of a digest of the pass code and the
+// upload's id, and the part suffix. A later run of the program over the
+// same folder finds the file again from the same pass code and id, and
+// from nothing else: the name tells neither.
+std::string kept_part_name(const std::string& cleaned, const std::string& token, const std::string& id);
+
+// How long a resumable upload nobody touches keeps its part file, in this
+// run and in later ones.
+inline constexpr auto RESUMABLE_KEEP = std::chrono::hours(24);
+
 // Gives a complete part file the first free name for `name` in `folder`,
 // never replacing a file, even one another program creates meanwhile.
 // Holding `lock` across naming and renaming gives two uploads of one name
@@ -43,7 +54,9 @@ private:
 inline constexpr auto STALE_PART_AGE = std::chrono::minutes(10);
 
 // Removes the part files directly in `folder` that no upload of this
-// program is writing and that have not changed for `age`.
-void remove_stale_parts(const fs::path& folder, std::chrono::seconds age = STALE_PART_AGE);
+// program is writing and that have not changed for `age`, or for
+// `kept_age` when they are a resumable upload's.
+void remove_stale_parts(const fs::path& folder, std::chrono::seconds age = STALE_PART_AGE,
+                        std::chrono::seconds kept_age = RESUMABLE_KEEP);
 
 }  // namespace zv_core::detail

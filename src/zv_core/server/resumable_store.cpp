@@ -34,8 +34,8 @@ ResumableStore::ResumableStore() = default;
 
 ResumableStore::~ResumableStore() = default;
 
-ResumableStore::Begin ResumableStore::begin(const std::string& id, const ResumableUpload& upload, double now,
-                                            ResumableState& state) {
+ResumableStore::Begin ResumableStore::begin(const std::string& id, const ResumableUpload& upload,
+                                            std::uint64_t kept, double now, ResumableState& state) {
     std::lock_guard guard(mutex_);
     if (const auto it = entries_.find(id); it != entries_.end()) {
         if (!same_upload(*it->second.upload, upload)) return Begin::taken;
@@ -46,8 +46,9 @@ ResumableStore::Begin ResumableStore::begin(const std::string& id, const Resumab
     Entry entry;
     entry.upload = std::make_shared<const ResumableUpload>(upload);
     entry.live = std::make_unique<LivePart>(upload.part);
+    entry.offset = kept;
     entry.touched = now;
-    state = {entry.upload, 0};
+    state = {entry.upload, kept};
     entries_.emplace(id, std::move(entry));
     return Begin::fresh;
 }

@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 class LivePart;
 
-// How long an upload nobody touches keeps its part file.
-inline constexpr auto RESUMABLE_KEEP = std::chrono::hours(24);
-
 struct ResumableUpload {
     std::string token;   // the pass code it was begun under
     fs::path folder;
@@ -44,10 +41,12 @@ public:
     ResumableStore& operator=(const ResumableStore&) = delete;
 
     enum class Begin { fresh, again, taken };
-    // Registers an upload under `id`. Asking again with the same pass code,
-    // folder, name and length (the page's answer got lost) finds the one
-    // already there; any other use of a known id is refused.
-    Begin begin(const std::string& id, const ResumableUpload& upload, double now, ResumableState& state);
+    // Registers an upload under `id`, its part file already holding `kept`
+    // bytes. Asking again with the same pass code, folder, name and length
+    // (the page's answer got lost) finds the one already there; any other
+    // use of a known id is refused.
+    Begin begin(const std::string& id, const ResumableUpload& upload, std::uint64_t kept, double now,
+                ResumableState& state);
     // The upload and its offset, when it exists under this pass code.
     std::optional<ResumableState> find(const std::string& id, const std::string& token) const;
 

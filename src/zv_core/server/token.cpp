@@ -30,16 +30,22 @@ bool same_secret(std::string_view secret, std::string_view guess) {
     return diff == 0;
 }
 
-std::string random_hex(std::size_t n) {
+std::string hex_text(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string bytes(n, '\0');
-    platform::random_bytes(reinterpret_cast<unsigned char*>(bytes.data()), n);
     std::string out;
-    for (unsigned char b : bytes) {
+    out.reserve(2 * bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
         out.push_back(kDigits[b >> 4]);
         out.push_back(kDigits[b & 0xF]);
     }
     return out;
+}
+
+std::string random_hex(std::size_t n) {
+    std::string bytes(n, '\0');
+    platform::random_bytes(reinterpret_cast<unsigned char*>(bytes.data()), n);
+    return hex_text(bytes);
 }
 
 }  // namespace zv_core

@@ -12,6 +12,9 @@ std::string new_token();
 // differ, so the pass code cannot be found character by character.
 bool same_secret(std::string_view secret, std::string_view guess);
 
+// Lower-case hexadecimal text of the bytes.
+std::string hex_text(std::string_view bytes);
+
 // Lower-case hexadecimal text of n random bytes.
 std::string random_hex(std::size_t n);
 

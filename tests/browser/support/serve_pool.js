@@ -14,21 +14,22 @@ class Share {
   static async start({ allowDelete = false } = {}) {
     if (!process.env.SERVE_POOL) throw new Error("SERVE_POOL must name the serve_pool program");
     const root = fs.mkdtempSync(path.join(os.tmpdir(), "zenvel-page-"));
-    const pool = path.join(root, "分享 池");
-    const args = ["--pool", pool, "--port", "0", ...(allowDelete ? ["--allow-delete"] : [])];
-    // Deleted files go to a trash inside the sandbox, not the user's own.
-    const env = { ...process.env, XDG_DATA_HOME: path.join(root, "data") };
-    const child = spawn(process.env.SERVE_POOL, args, { env, stdio: ["pipe", "pipe", "inherit"] });
-    const share = new Share(child, root, pool);
-    const first = await share.#nextAnswer();
-    if (first.error) {
-      await share.#exited;
+    const share = new Share(root, path.join(root, "分享 池"), allowDelete);
+    try {
+      await share.#launch(["--port", "0"]);
+    } catch (error) {
       share.#removeFolder();
-      throw new Error("serve_pool did not start: " + first.error);
+      throw error;
     }
-    share.origin = `http://127.0.0.1:${first.port}`;
-    share.keyUrl = first.url;
     return share;
+  }
+
+  // Quits the program and runs it again over the same pool with the same
+  // pass code and port, as after the PC restarted.
+  async restart() {
+    this.#child.stdin.end("quit\n");
+    await this.#exited;
+    await this.#launch(["--token", this.token, "--port", new URL(this.origin).port]);
   }
 
   // A share that ends with the test.
@@ -40,14 +41,24 @@ class Share {
 
   #child;
   #root;
+  #allowDelete;
   #answers = [];
   #waiting = [];
   #exited;
 
-  constructor(child, root, pool) {
-    this.#child = child;
+  constructor(root, pool, allowDelete) {
     this.#root = root;
     this.pool = pool;
+    this.#allowDelete = allowDelete;
+  }
+
+  async #launch(args) {
+    const all = ["--pool", this.pool, ...args, ...(this.#allowDelete ? ["--allow-delete"] : [])];
+    // Deleted files go to a trash inside the sandbox, not the user's own.
+    const env = { ...process.env, XDG_DATA_HOME: path.join(this.#root, "data") };
+    const child = spawn(process.env.SERVE_POOL, all, { env, stdio: ["pipe", "pipe", "inherit"] });
+    this.#child = child;
+    this.#answers = [];
     this.#exited = new Promise((resolve) => child.once("exit", resolve));
     this.#exited.then(() => {
       for (const { reject } of this.#waiting.splice(0)) reject(new Error("serve_pool exited"));
@@ -59,6 +70,14 @@ class Share {
       if (this.#waiting.length) this.#waiting.shift().resolve(line);
       else this.#answers.push(line);
     });
+    const first = await this.#nextAnswer();
+    if (first.error) {
+      await this.#exited;
+      throw new Error("serve_pool did not start: " + first.error);
+    }
+    this.origin = `http://127.0.0.1:${first.port}`;
+    this.keyUrl = first.url;
+    this.token = first.token;
   }
 
   #nextAnswer() {
