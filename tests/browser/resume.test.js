@@ -15,7 +15,9 @@ useBrowser();
 
 const message = (page, index) => page.locator(".job-msg").nth(index).textContent();
 
-test("a share stopped and started mid-upload: the upload goes on from its offset and the queue follows", async (t) => {
+// A phone on a share whose uploads go out at 256 KB/s, with every append it
+// starts recorded: its upload's address and its offset.
+async function slowPhone(t) {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);
   const throttle = await throttled(page);
@@ -24,6 +26,11 @@ test("a share stopped and started mid-upload: the upload goes on from its offset
     if (request.method() === "PATCH") appends.push({ url: request.url(), offset: Number(request.headers()["upload-offset"]) });
   });
   await throttle(256 * 1024);
+  return { share, page, throttle, appends };
+}
+
+test("a share stopped and started mid-upload: the upload goes on from its offset and the queue follows", async (t) => {
+  const { share, page, throttle, appends } = await slowPhone(t);
   const big = file("大影片.mp4", 3 * 1024 * 1024 + 17);
   const queued = [file("照片 1.jpg", 40 * 1024), file("照片 2.jpg", 50 * 1024)];
 
@@ -61,14 +68,7 @@ test("a share stopped and started mid-upload: the upload goes on from its offset
 });
 
 test("the program quit and run again with the same pass code: the upload goes on from the part file it kept", async (t) => {
-  const share = await Share.forTest(t);
-  const page = await openPhone(t, share);
-  const throttle = await throttled(page);
-  const appends = [];
-  page.on("request", (request) => {
-    if (request.method() === "PATCH") appends.push({ url: request.url(), offset: Number(request.headers()["upload-offset"]) });
-  });
-  await throttle(256 * 1024);
+  const { share, page, throttle, appends } = await slowPhone(t);
   const big = file("重開機前.mp4", 2 * 1024 * 1024 + 5);
   await chooseFiles(page, [big]);
   await until("a quarter of the file on the PC", () => partBytes(share) > 500 * 1024);
