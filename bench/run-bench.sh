@@ -154,17 +154,27 @@ down_idle=$idle_kib down_peak=$peak_kib
 # address and from forty, opened again whenever the server closes them.
 # Meanwhile a phone on another address lists a folder and downloads 50 MiB.
 FRESH=127.0.0.250
+# Starts the connection holder with ARGS, its input and output on pipes of
+# our own, since bash keeps one coprocess at a time and the server's runs:
+# sets holder_in, holder_out and holder_pid.
+start_holder() {  # args...
+    local fifo="$work/holder"
+    mkfifo "$fifo.in" "$fifo.out"
+    python3 "$HOLD" "$@" < "$fifo.in" > "$fifo.out" &
+    holder_pid=$!
+    exec {holder_in}>"$fifo.in" {holder_out}<"$fifo.out"
+    rm -f "$fifo.in" "$fifo.out"
+}
 slow_clients() {  # addresses
-    coproc SLOW { exec python3 "$HOLD" slow "$ZPORT" 2000 "$1"; }
-    local slow_in=${SLOW[1]} slow_pid=$SLOW_PID
-    IFS= read -r -t 300 -u "${SLOW[0]}" held
+    start_holder slow "$ZPORT" 2000 "$1"
+    IFS= read -r -t 300 -u "$holder_out" held
     sleep 1
     local list down
     list=$(curl -s -o /dev/null --max-time 60 --interface $FRESH -H "$COOKIE" -w '%{http_code} %{time_total}' "$Z/api/list?dir=list2000")
     down=$(curl -s -o /dev/null --max-time 60 --interface $FRESH -H "$COOKIE" -r 0-52428799 -w '%{http_code} %{time_total}' "$Z/f/big.bin")
     threads=$(awk '/^Threads:/ {print $2}' "/proc/$zen_pid/status")
-    exec {slow_in}>&-
-    wait "$slow_pid" 2>/dev/null || true
+    exec {holder_in}>&- {holder_out}<&-
+    wait "$holder_pid" 2>/dev/null || true
     drain_events
     slow_result="${list} / ${down} / ${threads}"
 }
@@ -175,16 +185,16 @@ slow_clients 40; slow_forty=$slow_result
 # Stop with 200 kept-alive connections, each after one answered request,
 # from four addresses (one address may hold 64).
 echo "stop ..." >&2
-coproc KEPT { exec python3 "$HOLD" kept "$ZPORT" 200 4 "$COOKIE_VALUE"; }
-IFS= read -r -t 60 -u "${KEPT[0]}" held
+start_holder kept "$ZPORT" 200 4 "$COOKIE_VALUE"
+IFS= read -r -t 60 -u "$holder_out" held
 drain_events
 t0=$(date +%s.%N)
 printf 'stop\n' >&"$zin"
 IFS= read -r -t 10 -u "$zout" stopped
 t1=$(date +%s.%N)
 stop_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}')
-printf 'check\n' >&"${KEPT[1]}"
-IFS= read -r -t 60 -u "${KEPT[0]}" cut
+printf 'check\n' >&"$holder_in"
+IFS= read -r -t 60 -u "$holder_out" cut
 
 # ---------------------------------------------------------------- report
 ratio() { awk -v z="$1" -v n="$2" 'BEGIN {printf "%.2f", z / n}'; }

@@ -9,6 +9,7 @@
 #include "zenvel/platform/single_instance.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/shell.hpp"
+#include "zenvel/qt/widgets.hpp"
 
 int main(int argc, char** argv) {
     // A running copy with an icon shows its window; this one is not needed.
@@ -17,8 +18,7 @@ int main(int argc, char** argv) {
     if (zenvel::_already_running()) {
         // The running copy has no icon to wake: say where it is.
         QWidget owner;
-        zenvel_qt::info_box(&owner, QString::fromUtf8(zenvel::APP_NAME.data(), int(zenvel::APP_NAME.size())),
-                            "Zenvel已經開著了（看看工作列）。");
+        zenvel_qt::info_box(&owner, zenvel_qt::qs(zenvel::APP_NAME), "Zenvel已經開著了（看看工作列）。");
         return 0;
     }
     zenvel_qt::Shell shell;
