@@ -11,18 +11,11 @@
 
 #include "process_facts.hpp"
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
 using namespace zv_test;
-
-bool wait_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 bool has_part_file(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder))

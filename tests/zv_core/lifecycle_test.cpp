@@ -12,6 +12,7 @@
 
 #include "process_facts.hpp"
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -209,9 +210,7 @@ TEST(Lifecycle, NoEventReachesTheReceiverOnceTheServerIsDestroyed) {
     }
     gate->release.set_value();
     // The cut upload now fails and would report its err; its thread ends.
-    for (int i = 0; i < 500 && thread_count() > threads_before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_LE(thread_count(), threads_before);
+    EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }));
     EXPECT_EQ(delivered->load(), 0);
     EXPECT_TRUE(entries(dir.path()).empty()) << "the cut upload still cleans up";
 }

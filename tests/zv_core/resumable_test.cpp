@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "process_facts.hpp"
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 #include "zv_core/server/part_files.hpp"
 #include "zv_core/text/base64.hpp"
 
@@ -74,21 +76,15 @@ RawClient start_patch(const ShareFixture& share, std::uint64_t offset, std::uint
 
 // Waits until the server has taken in the bytes of a cut or held append.
 bool offset_reaches(const ShareFixture& share, std::uint64_t expected) {
-    for (int i = 0; i < 300; ++i) {
-        if (offset_of(share) == expected) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return wait_until([&] { return offset_of(share) == expected; });
 }
 
 // Waits until the one part file in the pool holds `size` bytes.
 bool part_reaches(const ShareFixture& share, std::uintmax_t size) {
-    for (int i = 0; i < 500; ++i) {
+    return wait_until([&] {
         const auto parts = part_files(share.pool);
-        if (parts.size() == 1 && fs::file_size(parts[0]) >= size) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        return parts.size() == 1 && fs::file_size(parts[0]) >= size;
+    });
 }
 
 TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
@@ -306,12 +302,7 @@ TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
     ASSERT_TRUE(part_reaches(share, 1048576));
     EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
     EXPECT_TRUE(held.closed_by_server());
-    bool gone = false;
-    for (int i = 0; i < 300 && !gone; ++i) {
-        gone = part_files(share.pool).empty();
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(wait_until([&] { return part_files(share.pool).empty(); }));
     EXPECT_FALSE(fs::exists(share.pool / "b.bin"));
 }
 
@@ -362,12 +353,16 @@ TEST(Resumable, AKeptPartFileOutlastsTheLeftoverRuleForADay) {
     TempDir dir;
     const fs::path pool = dir / "pool";
     fs::create_directories(pool);
+    std::size_t threads_serving = 0;
     {
         // The earlier run, which quit after three bytes had arrived.
         const std::string token = "Tok3n-Secret";
         zv_core::DropServer earlier(pool, token);
         const auto started = earlier.start("127.0.0.1", 0, 1);
         ASSERT_TRUE(started.ok()) << started.error;
+        // Counted here so that threads a sanitizer's runtime starts along
+        // with the first one are in the count; the listener's is too.
+        threads_serving = thread_count();
         const auto with_cookie = [&](Fields fields) {
             fields.emplace_back("Cookie", "zv=" + token);
             return fields;
@@ -378,6 +373,9 @@ TEST(Resumable, AKeptPartFileOutlastsTheLeftoverRuleForADay) {
                   201);
         ASSERT_EQ(request(started.port, "PATCH", kUrl, with_cookie(patch_fields(0, 3)), "abc").status, 204);
     }
+    // Its connection threads end in their own time after the stop; until
+    // then they hold the upload, and with it the part file.
+    ASSERT_TRUE(wait_until([&] { return thread_count() < threads_serving; }));
     const fs::path plain = pool / "plain.jpg.0badf00d.zvpart";
     write_file(plain, "x");
     std::vector<fs::path> kept = part_files(pool);
