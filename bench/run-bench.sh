@@ -101,9 +101,16 @@ declare -A results runs
 measure() {  # name zenvel-command nginx-command
     local name=$1 zcmd=$2 ncmd=$3 zs=() ns=()
     eval "$zcmd" > /dev/null; eval "$ncmd" > /dev/null  # warm-up
-    for _ in $(seq "$RUNS"); do
-        zs+=("$(eval "$zcmd")"); drain_events
-        ns+=("$(eval "$ncmd")")
+    # Each server goes first in every other pair, so that a machine
+    # speeding up or slowing down during the runs favours neither.
+    for i in $(seq "$RUNS"); do
+        if ((i % 2)); then
+            zs+=("$(eval "$zcmd")"); drain_events
+            ns+=("$(eval "$ncmd")")
+        else
+            ns+=("$(eval "$ncmd")")
+            zs+=("$(eval "$zcmd")"); drain_events
+        fi
         rm -f "$data"/dav/up-* "$data"/up-*
     done
     results[$name.z]=$(printf '%s\n' "${zs[@]}" | median)

@@ -37,7 +37,9 @@ bool entry_exists(const fs::path& path);
 std::optional<FileInfo> stat_follow(const fs::path& path);
 
 struct FolderEntry {
-    fs::path name;
+    // The name as the system stores it; valid only during the visit, so
+    // that no entry costs a copy or a parse before it is even looked at.
+    std::basic_string_view<fs::path::value_type> name;
     FileInfo info;  // links followed
     bool hidden_attr = false;
 };
@@ -46,7 +48,7 @@ struct FolderEntry {
 // that never looks a path up from the root again: listings of thousands of
 // files are the share's most frequent large answer. Entries whose status
 // cannot be read are left out.
-std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit);
+std::error_code read_folder(const fs::path& folder, const std::function<void(const FolderEntry&)>& visit);
 
 // Whether the file system marks the entry hidden or system (Windows
 // attributes); false when they cannot be read or do not exist.

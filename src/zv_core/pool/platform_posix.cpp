@@ -68,7 +68,7 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return info_of(st);
 }
 
-std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit) {
+std::error_code read_folder(const fs::path& folder, const std::function<void(const FolderEntry&)>& visit) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
@@ -89,7 +89,7 @@ std::error_code read_folder(const fs::path& folder, const std::function<void(Fol
         // Relative to the folder's descriptor: the folder's own path is
         // not walked again for every entry.
         struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, 0) == 0) visit({fs::path(name), info_of(st)});
+        if (::fstatat(fd, entry->d_name, &st, 0) == 0) visit({name, info_of(st)});
     }
     ::closedir(dir);
     return ec;

@@ -114,7 +114,7 @@ std::optional<FileInfo> stat_follow(const fs::path& path) {
     return info_of(info->dwFileAttributes, info->nFileSizeHigh, info->nFileSizeLow, info->ftLastWriteTime);
 }
 
-std::error_code read_folder(const fs::path& folder, const std::function<void(FolderEntry&&)>& visit) {
+std::error_code read_folder(const fs::path& folder, const std::function<void(const FolderEntry&)>& visit) {
     WIN32_FIND_DATAW found{};
     // The enumeration itself brings each entry's attributes, size and time;
     // only links and junctions need a look at what they lead to.
@@ -127,18 +127,21 @@ std::error_code read_folder(const fs::path& folder, const std::function<void(Fol
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{fs::path(name), {}, false};
+        FolderEntry entry{name, {}, false};
+        // The enumeration's record and a handle's information name their
+        // fields alike.
+        const auto take = [&entry](const auto& data) {
+            entry.info = info_of(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+            entry.hidden_attr = hidden_or_system(data.dwFileAttributes);
+        };
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            const auto target = info_following_links(folder / entry.name);
+            const auto target = info_following_links(folder / name);
             if (!target) continue;
-            entry.info = info_of(target->dwFileAttributes, target->nFileSizeHigh, target->nFileSizeLow,
-                                 target->ftLastWriteTime);
-            entry.hidden_attr = hidden_or_system(target->dwFileAttributes);
+            take(*target);
         } else {
-            entry.info = info_of(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
-            entry.hidden_attr = hidden_or_system(found.dwFileAttributes);
+            take(found);
         }
-        visit(std::move(entry));
+        visit(entry);
     } while (::FindNextFileW(h, &found));
     const DWORD err = ::GetLastError();
     ::FindClose(h);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include "zv_core/pool/platform.hpp"
@@ -39,7 +40,7 @@ std::string ascii_upper(std::string_view s) {
 }
 
 bool has_part_suffix(std::string_view name) {
-    return ascii_lower(name).ends_with(PART);
+    return ascii_iends_with(name, PART);
 }
 
 std::size_t split_point(std::u32string_view name) {
@@ -67,8 +68,8 @@ std::u32string shorten(const std::u32string& name) {
 // Names the pool hides whatever they hold: dot files, Office's lock files
 // and the folder settings Windows writes; part files come on top.
 bool hidden_look(std::string_view name) {
-    const std::string lower = ascii_lower(name);
-    return name.starts_with(".") || name.starts_with("~$") || lower == "desktop.ini" || lower == "thumbs.db";
+    return name.starts_with(".") || name.starts_with("~$") || ascii_iequals(name, "desktop.ini") ||
+           ascii_iequals(name, "thumbs.db");
 }
 
 bool hidden_by_name(std::string_view name) {
@@ -85,6 +86,28 @@ std::vector<fs::path> below(const fs::path& base, const fs::path& full) {
 
 void drop_trailing_dots_and_blanks(std::u32string& name) {
     while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+}
+
+// Sorts by a key worked out once per entry, entries with equal keys in the
+// folder's order. The keys are sorted with their places, and each entry is
+// moved once: in a listing of thousands, working out a key at every
+// comparison and moving entries at every step cost more than reading the
+// folder.
+template <typename Entry, typename KeyOf, typename Before>
+void sort_by_key(std::vector<Entry>& entries, KeyOf key_of, Before before) {
+    using Key = decltype(key_of(entries.front()));
+    std::vector<std::pair<Key, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(key_of(entries[i]), i);
+    std::sort(order.begin(), order.end(), [&before](const auto& a, const auto& b) {
+        if (before(a.first, b.first)) return true;
+        if (before(b.first, a.first)) return false;
+        return a.second < b.second;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& [key, place] : order) sorted.push_back(std::move(entries[place]));
+    entries = std::move(sorted);
 }
 
 }  // namespace
@@ -203,12 +226,12 @@ bool hidden(const fs::path& full, std::string_view name) {
     return hidden_by_name(name) || platform::has_hidden_attr(full);
 }
 
-bool servable_name(const fs::path& name) {
-    const std::string text = path_utf8(name);
-    if (text.empty() || text == "." || text == ".." || text.find_first_of(":\\/") != std::string::npos) return false;
-    // Compared as the system stores names: a Windows name with a lone
-    // surrogate comes back from UTF-8 as another name.
-    return utf8_valid(text) && utf8_path(text).native() == name.native();
+std::optional<std::string> servable_name(NativeText name) {
+    std::optional<std::string> text = exact_utf8(name);
+    const auto separator = [](char c) { return c == ':' || c == '\\' || c == '/'; };
+    if (!text || text->empty() || *text == "." || *text == ".." || std::any_of(text->begin(), text->end(), separator))
+        return std::nullopt;
+    return text;
 }
 
 std::optional<fs::path> resolve_visible(const fs::path& root, std::string_view rel) {
@@ -244,29 +267,26 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
         out.path += path_utf8(part);
     }
 
-    const std::error_code ec = platform::read_folder(*full, [&](platform::FolderEntry&& entry) {
-        std::string name = path_utf8(entry.name);
-        if (hidden_by_name(name) || entry.hidden_attr || !servable_name(entry.name)) return;
+    const std::error_code ec = platform::read_folder(*full, [&](const platform::FolderEntry& entry) {
+        std::optional<std::string> name = servable_name(entry.name);
+        if (!name || hidden_by_name(*name) || entry.hidden_attr) return;
         if (entry.info.kind == platform::FileInfo::Kind::directory)
-            out.dirs.push_back({std::move(name)});
+            out.dirs.push_back({std::move(*name)});
         else if (entry.info.kind == platform::FileInfo::Kind::regular)
-            out.files.push_back({std::move(name), entry.info.size, entry.info.mtime});
+            out.files.push_back({std::move(*name), entry.info.size, entry.info.mtime});
     });
     if (ec) throw std::system_error(ec);
 
-    std::stable_sort(out.dirs.begin(), out.dirs.end(), [](const DirEntry& a, const DirEntry& b) {
-        return lower_text(a.name) < lower_text(b.name);
-    });
-    std::stable_sort(out.files.begin(), out.files.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.mtime > b.mtime; });
+    sort_by_key(out.dirs, [](const DirEntry& d) { return lower_text(d.name); }, std::less<>());
+    sort_by_key(out.files, [](const FileEntry& f) { return f.mtime; }, std::greater<>());
     return out;
 }
 
 std::pair<std::uint64_t, std::uint64_t> pool_summary(const fs::path& root) {
     std::uint64_t count = 0, bytes = 0;
     // A folder that cannot be read counts what was seen of it.
-    platform::read_folder(root, [&](platform::FolderEntry&& entry) {
-        if (hidden_by_name(path_utf8(entry.name)) || entry.hidden_attr) return;
+    platform::read_folder(root, [&](const platform::FolderEntry& entry) {
+        if (entry.hidden_attr || hidden_by_name(native_utf8(entry.name))) return;
         if (entry.info.kind == platform::FileInfo::Kind::regular) {
             ++count;
             bytes += entry.info.size;

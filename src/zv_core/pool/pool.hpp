@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "zv_core/text/text.hpp"
+
 namespace zv_core {
 
 namespace fs = std::filesystem;
@@ -52,10 +54,10 @@ bool inside(const fs::path& root, const fs::path& path);
 std::optional<fs::path> resolve(const fs::path& root, std::string_view rel);
 bool hidden(const fs::path& full, std::string_view name);
 
-// Whether a phone can name this entry back to us: its name is valid text
-// that resolve takes as one component. Others are left out of listings
-// rather than shown and then not found.
-bool servable_name(const fs::path& name);
+// The entry's name as a phone names it back to us: valid text that resolve
+// takes as one component. No value for others, which listings leave out
+// rather than show and then not find.
+std::optional<std::string> servable_name(NativeText name);
 
 // resolve, then the one hidden rule of every route: a path with a hidden
 // component below the pool, as the phone named it or as the file system

@@ -55,7 +55,11 @@ std::string listing_text(const Listing& listing, const std::string& pool, bool a
         const FileEntry& f = listing.files[i];
         out += i ? ",{\"name\":" : "{\"name\":";
         append_json_string(out, f.name);
-        out += ",\"size\":" + std::to_string(f.size) + ",\"mtime\":" + std::to_string(f.mtime) + "}";
+        out += ",\"size\":";
+        append_json_number(out, f.size);
+        out += ",\"mtime\":";
+        append_json_number(out, f.mtime);
+        out += '}';
     }
     out += "],\"pool\":";
     append_json_string(out, pool);
@@ -67,7 +71,7 @@ std::string listing_text(const Listing& listing, const std::string& pool, bool a
 
 std::optional<std::string> Request::header(std::string_view name) const {
     for (const auto& [n, v] : headers)
-        if (ascii_lower(n) == ascii_lower(name)) return v;
+        if (ascii_iequals(n, name)) return v;
     return std::nullopt;
 }
 

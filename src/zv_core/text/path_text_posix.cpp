@@ -3,13 +3,17 @@
 
 namespace zv_core {
 
-std::string path_utf8(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return std::string(u.begin(), u.end());
+std::string native_utf8(NativeText name) {
+    return std::string(name);
 }
 
 std::filesystem::path utf8_path(std::string_view s) {
     return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+std::optional<std::string> exact_utf8(NativeText name) {
+    if (!utf8_valid(name)) return std::nullopt;
+    return std::string(name);
 }
 
 }  // namespace zv_core

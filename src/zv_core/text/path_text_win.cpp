@@ -5,12 +5,19 @@
 
 namespace zv_core {
 
-std::string path_utf8(const std::filesystem::path& p) {
-    return platform::narrow(p.native());
+std::string native_utf8(NativeText name) {
+    return platform::narrow(name);
 }
 
 std::filesystem::path utf8_path(std::string_view s) {
     return std::filesystem::path(platform::widen(s));
+}
+
+std::optional<std::string> exact_utf8(NativeText name) {
+    // An unpaired surrogate comes back as U+FFFD: another name.
+    std::string text = platform::narrow(name);
+    if (platform::widen(text) != name) return std::nullopt;
+    return text;
 }
 
 }  // namespace zv_core

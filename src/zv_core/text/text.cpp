@@ -1,5 +1,6 @@
 #include "zv_core/text/text.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace zv_core {
@@ -97,8 +98,16 @@ std::string utf8_sanitize(std::string_view s) {
     return utf8_encode(utf8_decode(s));
 }
 
+std::string path_utf8(const std::filesystem::path& p) {
+    return native_utf8(p.native());
+}
+
 bool utf8_valid(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {  // most names are mostly ASCII
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         std::size_t bad_len = 1;
         const std::size_t n = valid_sequence(s, i, cp, bad_len);
@@ -108,11 +117,28 @@ bool utf8_valid(std::string_view s) {
     return true;
 }
 
+namespace {
+
+char ascii_lower_char(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = ascii_lower_char(c);
     return out;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ascii_lower_char(x) == ascii_lower_char(y);
+           });
+}
+
+bool ascii_iends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && ascii_iequals(s.substr(s.size() - suffix.size()), suffix);
 }
 
 namespace {
