@@ -59,6 +59,10 @@ TEST(PathText, WhatTheOtherSideCannotSayBecomesAReplacementCharacter) {
     EXPECT_EQ(zv_core::path_utf8(fs::path(L"a\xD800" L"b.txt")), "a\uFFFDb.txt");
     EXPECT_EQ(zv_core::utf8_path("a\xff" "b.txt").native(), L"a\uFFFDb.txt");
     EXPECT_EQ(zv_core::path_utf8(zv_core::utf8_path("照片 1😀.jpg")), "照片 1😀.jpg");
+    // A listing shows only names that UTF-8 brings back unchanged.
+    EXPECT_EQ(zv_core::exact_utf8(L"a\xD800" L"b.txt"), std::nullopt);
+    EXPECT_EQ(zv_core::exact_utf8(L"\xDE00"), std::nullopt);
+    EXPECT_EQ(zv_core::exact_utf8(L"照片 1😀.jpg"), "照片 1😀.jpg");
 }
 
 TEST(PoolResolve, NamesComeBackInTheCaseTheyAreStored) {
