@@ -97,22 +97,26 @@ up_speed() { curl -s -o /dev/null -H "$COOKIE" -H 'Expect:' -T "$data/big.bin" -
 range_time() { curl -s -o /dev/null -H "$COOKIE" -r "$((1073741824 - 1048576))-" -w '%{time_total}\n' "$1"; }
 wrk_rate() { wrk -t2 -c50 -d5s -H "$COOKIE" "$1" | awk '/^Requests\/sec:/ {print $2}'; }
 
+settle() { rm -f "$data"/dav/up-* "$data"/up-*; sync; }
+
 declare -A results runs
 measure() {  # name zenvel-command nginx-command
     local name=$1 zcmd=$2 ncmd=$3 zs=() ns=()
     eval "$zcmd" > /dev/null; eval "$ncmd" > /dev/null  # warm-up
     # Each server goes first in every other pair, so that a machine
-    # speeding up or slowing down during the runs favours neither.
+    # speeding up or slowing down during the runs favours neither; each run
+    # starts with no uploaded file left and nothing waiting to be written
+    # to disk, so that no run pays for the writing of the one before.
     for i in $(seq "$RUNS"); do
         if ((i % 2)); then
-            zs+=("$(eval "$zcmd")"); drain_events
-            ns+=("$(eval "$ncmd")")
+            settle; zs+=("$(eval "$zcmd")"); drain_events
+            settle; ns+=("$(eval "$ncmd")")
         else
-            ns+=("$(eval "$ncmd")")
-            zs+=("$(eval "$zcmd")"); drain_events
+            settle; ns+=("$(eval "$ncmd")")
+            settle; zs+=("$(eval "$zcmd")"); drain_events
         fi
-        rm -f "$data"/dav/up-* "$data"/up-*
     done
+    settle
     results[$name.z]=$(printf '%s\n' "${zs[@]}" | median)
     results[$name.n]=$(printf '%s\n' "${ns[@]}" | median)
     runs[$name.z]=$(printf '%s\n' "${zs[@]}")
