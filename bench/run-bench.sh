@@ -20,7 +20,21 @@ TOKEN=Bench-Token-1
 COOKIE_VALUE="zv=$TOKEN"
 COOKIE="Cookie: $COOKIE_VALUE"
 
+# On a virtual machine that hands freed memory back to its host, a write
+# that lands on such pages waits for the host to back them again: writing
+# 1 GiB into a new file took 1.9 s instead of 0.2 s here. Which run gets
+# those pages is chance, so uploads would be a lottery; while the bench
+# runs, freed memory stays with the machine for a minute first.
+REPORTING=/sys/module/page_reporting/parameters/min_free_ms
+reporting_was=
+if [[ -w $REPORTING ]] && reporting_was=$(cat "$REPORTING") && echo 60000 > "$REPORTING" 2>/dev/null; then
+    reporting_note="freed memory kept 60 s before going back to the host (was $reporting_was ms)"
+else
+    reporting_was= reporting_note="no free page reporting to hold"
+fi
+
 cleanup() {
+    [[ -n "$reporting_was" ]] && echo "$reporting_was" > "$REPORTING" || true
     [[ -n "${zen_pid:-}" ]] && kill "$zen_pid" 2>/dev/null || true
     [[ -f "$work/nginx.pid" ]] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
     exec {zin}>&- 2>/dev/null || true
@@ -214,6 +228,7 @@ spread_row() {  # label name scale format
 }
 printf '\nmachine: %s, %s cores, Linux %s; %s alternating runs per figure after a warm-up\n' \
     "$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)" "$(nproc)" "$(uname -r)" "$RUNS"
+printf 'memory: %s\n' "$reporting_note"
 printf '\n%-34s %22s %22s\n' "measure (min median max)" "zenvel" "nginx"
 spread_row "download 1 GiB (MB/s)" download 1e-6 %.0f
 spread_row "upload 1 GiB by PUT (MB/s)" upload 1e-6 %.0f

@@ -21,6 +21,12 @@ namespace {
 constexpr int kKeepIdleSeconds = 60;
 constexpr int kKeepIntervalSeconds = 6;
 constexpr int kKeepProbes = 10;
+// Unsent bytes a connection queues before a send waits. With little queued,
+// each piece goes out when this thread hands it over rather than when the
+// receiver's acknowledgement arrives, in the receiver's time: downloads over
+// loopback, where the receiver shares the two cores, ran a few per cent
+// faster so (bench/README.md). What is in flight is not limited by it.
+constexpr int kUnsentLowWater = 16 * 1024;
 
 int fd(SocketHandle socket) {
     return static_cast<int>(socket);
@@ -36,6 +42,7 @@ void set_connection_options(int socket) {
     set_int(socket, IPPROTO_TCP, TCP_KEEPIDLE, kKeepIdleSeconds);
     set_int(socket, IPPROTO_TCP, TCP_KEEPINTVL, kKeepIntervalSeconds);
     set_int(socket, IPPROTO_TCP, TCP_KEEPCNT, kKeepProbes);
+    set_int(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, kUnsentLowWater);
 }
 
 bool out_of_resources(int error) {
