@@ -27,10 +27,12 @@ COOKIE="Cookie: $COOKIE_VALUE"
 # runs, freed memory stays with the machine for a minute first.
 REPORTING=/sys/module/page_reporting/parameters/min_free_ms
 reporting_was=
-if [[ -w $REPORTING ]] && reporting_was=$(cat "$REPORTING") && echo 60000 > "$REPORTING" 2>/dev/null; then
+if [[ ! -e $REPORTING ]]; then
+    reporting_note="no free page reporting here"
+elif reporting_was=$(cat "$REPORTING") && echo 60000 2>/dev/null > "$REPORTING"; then
     reporting_note="freed memory kept 60 s before going back to the host (was $reporting_was ms)"
 else
-    reporting_was= reporting_note="no free page reporting to hold"
+    reporting_was= reporting_note="freed memory goes back to the host at once (holding it needs root): uploads are a lottery"
 fi
 
 cleanup() {
