@@ -173,6 +173,8 @@ TEST_F(TrayHost, MenuItemsRunTheControllersOperations) {
     ASSERT_TRUE(a.start_server());
     a.switch_(*a.share(1));
     ASSERT_TRUE(a.share(1)->running() && a.share(2)->running());
+    // A click before the host shows the icon can go to nothing.
+    ASSERT_TRUE(icon_shows(qRgb(0x3d, 0x9a, 0x50)));  // "2": both shares run
 
     // While the window is visible: no balloon; item 3 stops every share.
     choose(3);
