@@ -67,7 +67,7 @@ second=$("$SERVE_POOL" --pool "$work/second" --port "$port" < /dev/null | head -
 
 # Stop cuts a kept-alive connection and counts it; start serves again.
 exec 7<>"/dev/tcp/127.0.0.1/$port"
-printf 'GET /favicon.ico HTTP/1.1\r\nHost: x\r\nCookie: zv=Second-Token\r\n\r\n' >&7
+printf 'GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=Second-Token\r\n\r\n' >&7
 IFS= read -r -t 5 status_line <&7 || fail "no answer on the kept-alive connection"
 [[ "$status_line" == "HTTP/1.1 404 Not Found"* ]] || fail "kept-alive answer: $status_line"
 send "stop"

@@ -49,7 +49,7 @@ TEST_F(Lifetime, CloseAShareAndQuitWhileAnUploadAndAFirewallJobAreUnderWay) {
 
     // An upload cut in the middle reports its failure after the stop.
     RawClient phone(s2->server.port());
-    phone.send("PUT /api/up?dir=&name=big.bin HTTP/1.1\r\nHost: x\r\nCookie: zv=" + s2->token +
+    phone.send("PUT /api/up?dir=&name=big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + s2->token +
                "\r\nContent-Length: 1000000\r\n\r\n" + std::string(1000, 'x'));
     app->open_fw();  // its job waits for the UAC prompt
     app->close_share(s2, false);

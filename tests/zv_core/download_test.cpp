@@ -25,7 +25,8 @@ TEST_F(DownloadTest, WholeAttachmentRaisesDown) {
     EXPECT_TRUE(r.body == content);
     EXPECT_EQ(r.header_names(),
               (std::vector<std::string>{"Server", "Date", "Content-Type", "Content-Length", "Content-Disposition",
-                                        "Accept-Ranges", "Cache-Control", "X-Content-Type-Options", "Connection"}));
+                                        "Accept-Ranges", "Cache-Control", "X-Content-Type-Options",
+                                        "Content-Security-Policy", "Connection"}));
     EXPECT_EQ(r.header("Server"), "Zenvel/1");
     EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
     EXPECT_EQ(r.header("Content-Length"), std::to_string(kSize));

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace zv_test;
+using Fields = ShareFixture::Fields;
 
 bool has_part_file(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder))
@@ -137,7 +138,7 @@ TEST(Load, ManyOpenConnectionsDoNotStopOthersBeingServed) {
     for (int a = 2; a < 9; ++a)
         for (int i = 0; i < per_address; ++i) held.emplace_back(share.port, "127.0.0." + std::to_string(a));
     // Half of them are mid-request: a head that has not ended yet.
-    for (std::size_t i = 0; i < held.size(); i += 2) held[i].send("GET / HTTP/1.1\r\nHost: x\r\n");
+    for (std::size_t i = 0; i < held.size(); i += 2) held[i].send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     for (int i = 0; i < 20; ++i) EXPECT_EQ(share.get("/f/a.txt").body, "hello");
     const long rss_after = resident_kib();
     // Each connection costs a waiting thread and a small buffer, not a
@@ -161,22 +162,31 @@ TEST(Load, SettingsChangeWhileRequestsRun) {
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
     std::vector<std::thread> phones;
+    // A request that showed the code just before it changed has its
+    // connection cut (status 0).
+    const auto answer = [](auto&&... args) {
+        try {
+            return request(args...);
+        } catch (const std::exception&) {
+            return Response{};
+        }
+    };
     for (int t = 0; t < 4; ++t) {
         phones.emplace_back([&, t] {
             for (int n = t; !done; ++n) {
                 // Now and then the key URL (which reads the clock) and an
                 // upload too big for the disk (which reads the free space).
                 if (n % 3 == 1) {
-                    const int key = request(share.port, "GET", "/?k=code-A-123").status;
-                    EXPECT_TRUE(key == 302 || key == 403) << key;
+                    const int key = answer(share.port, "GET", "/?k=code-A-123").status;
+                    EXPECT_TRUE(key == 302 || key == 403 || key == 0) << key;
                 } else if (n % 3 == 2) {
-                    const int up = request(share.port, "PUT", "/api/up?dir=&name=big.bin",
-                                           {{"Cookie", "zv=code-A-123"}, {"Content-Length", std::to_string(1ull << 41)}})
+                    const int up = answer(share.port, "PUT", "/api/up?dir=&name=big.bin",
+                                          Fields{{"Cookie", "zv=code-A-123"}, {"Content-Length", std::to_string(1ull << 41)}})
                                        .status;
-                    EXPECT_TRUE(up == 507 || up == 403) << up;
+                    EXPECT_TRUE(up == 507 || up == 403 || up == 0) << up;
                 }
-                const Response r = request(share.port, "GET", "/api/list", {{"Cookie", "zv=code-A-123"}});
-                EXPECT_TRUE(r.status == 200 || r.status == 403) << r.status;
+                const Response r = answer(share.port, "GET", "/api/list", Fields{{"Cookie", "zv=code-A-123"}});
+                EXPECT_TRUE(r.status == 200 || r.status == 403 || r.status == 0) << r.status;
                 if (r.status == 200) {
                     // A listing is of one pool, whole: never one pool's name
                     // with the other's files.

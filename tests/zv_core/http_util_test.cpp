@@ -107,7 +107,7 @@ TEST(HttpParseQuery, FirstNonEmptyValueCounts) {
 
 // ---------------------------------------------------------------- cookies
 
-TEST(HttpCookie, OnlyTheExactCookieWithTheExactValueMatches) {
+TEST(HttpCookie, OnlyTheExactCookieNameGivesItsValues) {
     const std::string secret = "Ab-_12cdEF34";
     const struct {
         std::string header;
@@ -140,7 +140,8 @@ TEST(HttpCookie, OnlyTheExactCookieWithTheExactValueMatches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
-        EXPECT_EQ(zv_core::cookie_matches(c.header, "zv", secret), c.matches);
+        const auto values = zv_core::cookie_values(c.header, "zv");
+        EXPECT_EQ(std::count(values.begin(), values.end(), secret) > 0, c.matches);
     }
 }
 
@@ -148,7 +149,7 @@ TEST(HttpCookie, ValueOutsideAsciiNeverMatches) {
     // Even a byte-for-byte equal value: a pass code is pure ASCII.
     for (const std::string& secret : {"caf\xC3\xA9"s, "\xE7\x85\xA7\xE7\x89\x87"s, "ab\xFF"s}) {
         SCOPED_TRACE(secret);
-        EXPECT_FALSE(zv_core::cookie_matches("zv=" + secret, "zv", secret));
+        EXPECT_FALSE(zv_core::same_secret(secret, secret));
     }
 }
 

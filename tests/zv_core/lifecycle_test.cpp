@@ -156,21 +156,24 @@ TEST(Lifecycle, StopWakesTheAcceptLoopAtOnce) {
 
 // A phone that showed the old key must not walk away with the new cookie
 // when the pass code changes while its request is checked.
-TEST(Lifecycle, PassCodeIsReadOnceForEachRequest) {
+// A pass code that changes while a request is answered: the request goes on
+// with the one it read, and since that one no longer opens the share, its
+// connection is cut before the cookie of the old code goes out.
+TEST(Lifecycle, PassCodeChangingMidRequestCutsItsConnection) {
     TempDir dir;
     zv_core::DropServer server(dir.path(), "old-code-1234");
     // The wrong-key window asks the clock first: that is where the change
     // lands between the key check and the cookie.
-    server.set_clock([&server] {
-        server.set_token("new-code-5678");
+    std::atomic<bool> changed{false};
+    server.set_clock([&server, &changed] {
+        if (!changed.exchange(true)) server.set_token("new-code-5678");
         return 1000.0;
     });
     const auto started = server.start("127.0.0.1", 0, 1);
     ASSERT_TRUE(started.ok());
-    const Response r = request(started.port, "GET", "/?k=old-code-1234");
-    ASSERT_EQ(r.status, 302);
-    const std::string cookie = r.header("Set-Cookie").value_or("");
-    EXPECT_EQ(cookie.rfind("zv=old-code-1234;", 0), 0u) << cookie;
+    RawClient client(started.port);
+    client.send(request_text("GET", "/?k=old-code-1234"));
+    EXPECT_EQ(client.read_all(), "");
 }
 
 // Events may follow stop() (a cut upload reports afterwards), never the
@@ -229,7 +232,7 @@ TEST(Connection, KeepsAliveAndAnswersPipelinedRequestsInOrder) {
 TEST(Connection, ClientAskingToCloseIsHonoured) {
     ShareFixture share;
     const std::vector<std::string> requests{
-        "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: zv=" + share.token + "\r\n\r\n",
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: zv=" + share.token + "\r\n\r\n",
         "GET / HTTP/1.0\r\nCookie: zv=" + share.token + "\r\n\r\n",
     };
     for (const auto& text : requests) {
@@ -250,18 +253,18 @@ TEST(Connection, MalformedRequestsGet400AndClose) {
     const std::string cookie = "Cookie: zv=" + share.token + "\r\n";
     const std::vector<std::pair<std::string, std::string>> cases{
         {"garbage", "NOT A REQUEST\r\n\r\n"},
-        {"both lengths", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: x\r\n" + cookie +
+        {"both lengths", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie +
                              "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\nabc"},
-        {"length then chunked", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: x\r\n" + cookie +
+        {"length then chunked", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie +
                                     "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"},
-        {"length and other coding", "POST /api/del HTTP/1.1\r\nHost: x\r\n" + cookie +
+        {"length and other coding", "POST /api/del HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie +
                                         "Transfer-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc"},
         {"chunked on 1.0", "PUT /api/up?dir=&name=a HTTP/1.0\r\n" + cookie + "Transfer-Encoding: chunked\r\n\r\n"},
-        {"plus sign length", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: x\r\n" + cookie + "Content-Length: +10\r\n\r\n"},
-        {"negative length", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: x\r\n" + cookie + "Content-Length: -1\r\n\r\n"},
-        {"conflicting lengths", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: x\r\n" + cookie +
+        {"plus sign length", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie + "Content-Length: +10\r\n\r\n"},
+        {"negative length", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie + "Content-Length: -1\r\n\r\n"},
+        {"conflicting lengths", "PUT /api/up?dir=&name=a HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie +
                                     "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
-        {"header block too large", "GET / HTTP/1.1\r\nHost: x\r\n" + cookie + "X-Big: " + std::string(9000, 'a') +
+        {"header block too large", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie + "X-Big: " + std::string(9000, 'a') +
                                        "\r\n\r\n"},
     };
     for (const auto& [name, text] : cases) {
@@ -279,7 +282,7 @@ TEST(Connection, UnsupportedMethodsGet501AndClose) {
     for (const char* method : {"OPTIONS", "BREW", "TRACE"}) {
         SCOPED_TRACE(method);
         RawClient client(share.port);
-        client.send(std::string(method) + " / HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token + "\r\n\r\n");
+        client.send(std::string(method) + " / HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + share.token + "\r\n\r\n");
         EXPECT_EQ(client.read().status, 501);
         EXPECT_TRUE(client.closed_by_server());
     }
@@ -287,7 +290,7 @@ TEST(Connection, UnsupportedMethodsGet501AndClose) {
     for (const char* method : {"DELETE", "PATCH"}) {
         SCOPED_TRACE(method);
         RawClient client(share.port);
-        client.send(std::string(method) + " / HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token + "\r\n\r\n");
+        client.send(std::string(method) + " / HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + share.token + "\r\n\r\n");
         EXPECT_EQ(client.read().status, 404);
         EXPECT_TRUE(client.closed_by_server());
     }
@@ -298,7 +301,7 @@ TEST(Connection, GetWithAnUnreadBodyIsNotTakenForTheNextRequest) {
     RawClient client(share.port);
     // The body of this GET looks like a request; it must never be answered.
     const std::string smuggled = "GET /nothing HTTP/1.1\r\nCookie: zv=" + share.token + "\r\n\r\n";
-    client.send("GET / HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token +
+    client.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + share.token +
                 "\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled);
     const Response r = client.read();
     EXPECT_EQ(r.status, 200);

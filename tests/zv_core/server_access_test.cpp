@@ -17,7 +17,8 @@ TEST(AccessKey, CorrectKeyGivesCookieAndVisit) {
     const Response r = request(share.port, "GET", "/?k=" + share.token, {{"User-Agent", kIphone}});
     EXPECT_EQ(r.status, 302);
     EXPECT_EQ(r.header("Location"), "/");
-    EXPECT_EQ(r.header("Set-Cookie"), "zv=" + share.token + "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Lax");
+    EXPECT_EQ(r.header("Set-Cookie"), "zv-" + std::to_string(share.port) + "=" + share.token +
+                                          "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Lax");
     const auto visits = share.events.of_kind("visit");
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_EQ(visits[0].info["ip"], "127.0.0.1");
@@ -139,15 +140,19 @@ TEST(AccessCookie, CookieAmongOthersOpensThePage) {
     EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
 }
 
-TEST(AccessCookie, TokenChangeAppliesToTheNextRequest) {
+// A new pass code cuts the connections that showed the old one, so whoever
+// held it keeps nothing open; the old cookie is refused from then on.
+TEST(AccessCookie, TokenChangeCutsConnectionsOfTheOldCode) {
     ShareFixture share;
     RawClient client(share.port);
     client.send(request_text("GET", "/api/list", share.with_cookie()));
     EXPECT_EQ(client.read().status, 200);
+    RawClient unauthorised(share.port);
     const auto old_cookie = share.with_cookie();
     share.server.set_token("Brand-New-Code");
-    client.send(request_text("GET", "/api/list", old_cookie));
-    EXPECT_EQ(client.read().status, 403);
+    EXPECT_TRUE(client.closed_by_server());
+    EXPECT_FALSE(unauthorised.closed_by_server(std::chrono::milliseconds(200)));
+    EXPECT_EQ(request(share.port, "GET", "/api/list", old_cookie).status, 403);
     EXPECT_EQ(share.get("/api/list").status, 200);  // the new cookie
 }
 
@@ -156,6 +161,30 @@ TEST(AccessCookie, OneSharesCookieDoesNotOpenAnother) {
     ShareFixture second;
     second.server.set_token("Other-Share-Code");
     EXPECT_EQ(request(second.port, "GET", "/", first.with_cookie()).status, 403);
+}
+
+// Browsers keep cookies per host, not per port: a phone that opens two
+// shares of one PC holds both cookies and sends both to each share.
+TEST(AccessCookie, EachShareHasACookieOfItsOwn) {
+    ShareFixture first;
+    ShareFixture second;
+    second.server.set_token("Other-Share-Code");
+    std::string jar;
+    for (const ShareFixture* share : {&first, &second}) {
+        const Response visit = request(share->port, "GET", "/?k=" + share->server.token());
+        ASSERT_EQ(visit.status, 302);
+        const std::string cookie = visit.header("Set-Cookie").value_or("");
+        jar += (jar.empty() ? "" : "; ") + cookie.substr(0, cookie.find(';'));
+    }
+    for (const ShareFixture* share : {&first, &second}) {
+        SCOPED_TRACE(share->port);
+        EXPECT_EQ(request(share->port, "GET", "/api/list", {{"Cookie", jar}}).status, 200);
+    }
+    // The cookie every share once set keeps opening the share it came from.
+    EXPECT_EQ(request(second.port, "GET", "/api/list", {{"Cookie", "zv=Other-Share-Code"}}).status, 200);
+    // Another share's cookie under this share's name opens nothing.
+    const std::string borrowed = "zv-" + std::to_string(second.port) + "=" + first.token;
+    EXPECT_EQ(request(second.port, "GET", "/api/list", {{"Cookie", borrowed}}).status, 403);
 }
 
 TEST(AccessCookie, HeadOfThePageHasLengthAndNoBody) {

@@ -33,7 +33,7 @@ TEST(HeadDeadline, SilentAndTricklingConnectionsAreClosed) {
     RawClient silent(share.port);
     RawClient trickling(share.port);
     // One byte at a time, each well within the time, the head never done.
-    const std::string head = "GET /api/list HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    const std::string head = "GET /api/list HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
     bool cut = false;
     for (std::size_t i = 0; i < head.size() + 40 && !cut; ++i) {
         cut = !trickling.send(std::string(1, i < head.size() ? head[i] : 'a'));

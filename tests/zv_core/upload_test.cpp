@@ -140,7 +140,7 @@ TEST(Upload, RefusalsAnswerBeforeTheBody) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RawClient client(share.port);
-        std::string head = "PUT /api/up?dir=&name=big.bin HTTP/1.1\r\nHost: x\r\nCookie: zv=" + share.token + "\r\n";
+        std::string head = "PUT /api/up?dir=&name=big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + share.token + "\r\n";
         for (const auto& [n, v] : c.headers) head += n + ": " + v + "\r\n";
         client.send(head + "\r\n");
         const Response r = client.read();

@@ -41,22 +41,24 @@ std::chrono::milliseconds until(Clock::time_point deadline) {
 
 // The request head's source for the parser: the connection's socket, read
 // under the head deadline. A connection that has made an authorised request
-// may wait for its next head as long as it likes; the deadline then starts
-// with the head's first byte.
+// may wait for its next head up to the idle time; the head deadline then
+// starts with the head's first byte.
 class HeadStream {
 public:
-    HeadStream(platform::SocketHandle socket, std::chrono::milliseconds head_time, bool idle_allowed)
-        : socket_(socket), head_time_(head_time), timed_(!idle_allowed), deadline_(Clock::now() + head_time) {}
+    HeadStream(platform::SocketHandle socket, const ConnectionLimits& limits, bool idle_allowed)
+        : socket_(socket),
+          head_time_(limits.head_time),
+          idle_(idle_allowed),
+          deadline_(Clock::now() + (idle_allowed ? limits.idle_time : limits.head_time)) {}
 
     template <class Buffers>
     std::size_t read_some(const Buffers& buffers, boost::system::error_code& ec) {
         const asio::mutable_buffer into = *asio::buffer_sequence_begin(buffers);
-        const auto got = platform::receive(socket_, static_cast<char*>(into.data()), into.size(),
-                                           timed_ ? std::optional(until(deadline_)) : std::nullopt);
+        const auto got = platform::receive(socket_, static_cast<char*>(into.data()), into.size(), until(deadline_));
         switch (got.status) {
         case platform::Received::Status::data:
-            if (!timed_) {
-                timed_ = true;
+            if (idle_) {
+                idle_ = false;
                 deadline_ = Clock::now() + head_time_;
             }
             ec = {};
@@ -79,25 +81,33 @@ public:
 private:
     platform::SocketHandle socket_;
     std::chrono::milliseconds head_time_;
-    bool timed_;
+    bool idle_;
     Clock::time_point deadline_;
 };
 
 class SocketWire final : public Wire {
 public:
-    SocketWire(ConnectionSet& conns, platform::SocketHandle socket, bool was_authorised, beast::flat_buffer& buffer,
-               const Request& request, std::chrono::milliseconds body_stall)
-        : conns_(conns), socket_(socket), buffer_(buffer), request_(request), body_stall_(body_stall) {
+    SocketWire(ConnectionSet& conns, platform::SocketHandle socket, const std::string& was_authorised_under,
+               beast::flat_buffer& buffer, const Request& request, std::chrono::milliseconds body_stall)
+        : conns_(conns),
+          socket_(socket),
+          buffer_(buffer),
+          request_(request),
+          body_stall_(body_stall),
+          authorised_under_(was_authorised_under) {
         body_left_ = request.content_length.value_or(0);
-        if (was_authorised) Wire::mark_authorised();
+        if (!was_authorised_under.empty()) Wire::mark_authorised(was_authorised_under);
     }
 
     // Told at once, before the answer goes out: from then on a full share
-    // must not pick this connection to make room.
-    void mark_authorised() override {
-        if (!authorised()) conns_.authorised(socket_);
-        Wire::mark_authorised();
+    // must not pick this connection to make room, and a new pass code cuts
+    // it.
+    void mark_authorised(const std::string& token) override {
+        if (!authorised()) conns_.authorised(socket_, token);
+        authorised_under_ = token;
+        Wire::mark_authorised(token);
     }
+    const std::string& authorised_under() const { return authorised_under_; }
 
     std::size_t read_body(char* out, std::size_t n) override {
         if (n > body_left_) n = static_cast<std::size_t>(body_left_);
@@ -155,18 +165,20 @@ private:
     std::chrono::milliseconds body_stall_;
     std::uint64_t body_left_ = 0;
     bool continued_ = false;
+    std::string authorised_under_;
 };
 
 bool is_parse_error(const boost::system::error_code& ec) {
     if (ec.category() != http::make_error_code(http::error::end_of_stream).category()) return false;
     return ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
-Request to_request(const http::request_parser<http::empty_body>& parser, std::string peer) {
+Request to_request(const http::request_parser<http::empty_body>& parser, std::string peer, int port) {
     const auto& head = parser.get();
     Request r;
     r.method = std::string(head.method_string());
     r.target = std::string(head.target());
     r.peer_ip = std::move(peer);
+    r.port = port;
     for (const auto& field : head) r.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     if (const auto length = parser.content_length()) r.content_length = *length;
     r.transfer_encoding = head.find(http::field::transfer_encoding) != head.end();
@@ -192,10 +204,10 @@ int framework_refusal(const http::request_parser<http::empty_body>& parser, cons
 }  // namespace
 
 void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<ShareState> share,
-                      platform::SocketHandle socket, std::string peer) {
+                      platform::SocketHandle socket, std::string peer, int port) {
     const ConnectionLimits limits = share->limits();
     beast::flat_buffer buffer;
-    bool authorised = false;
+    std::string authorised_under;  // the pass code a request of this connection showed
 
     // The request gate: a closing server reads and answers nothing more.
     while (!conns->closing()) {
@@ -204,7 +216,7 @@ void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<Shar
         parser.body_limit(boost::none);  // bodies are read by the handler, in blocks
         parser.eager(false);
         // Bytes already here belong to the next head: its clock is running.
-        HeadStream stream(socket, limits.head_time, authorised && buffer.size() == 0);
+        HeadStream stream(socket, limits, !authorised_under.empty() && buffer.size() == 0);
         boost::system::error_code ec;
         http::read_header(stream, buffer, parser, ec);
         if (ec) {
@@ -213,13 +225,13 @@ void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<Shar
         }
         if (conns->closing()) break;
 
-        const Request request = to_request(parser, peer);
+        const Request request = to_request(parser, peer, port);
         if (const int refusal = framework_refusal(parser, request)) {
             platform::send_all(socket, error_response(refusal));
             break;
         }
 
-        SocketWire wire(*conns, socket, authorised, buffer, request, limits.body_stall);
+        SocketWire wire(*conns, socket, authorised_under, buffer, request, limits.body_stall);
         const bool reads_no_body = request.method == "GET" || request.method == "HEAD";
         if (!parser.keep_alive() || request.transfer_encoding ||
             (reads_no_body && request.content_length.value_or(0) > 0))
@@ -229,7 +241,7 @@ void serve_connection(std::shared_ptr<ConnectionSet> conns, std::shared_ptr<Shar
         } catch (...) {
             break;  // a failure inside one request ends its connection only
         }
-        authorised = wire.authorised();
+        authorised_under = wire.authorised_under();
         if (wire.will_close() || !wire.body_done()) break;
     }
 

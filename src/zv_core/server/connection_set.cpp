@@ -10,19 +10,40 @@ ConnectionSet::Admission ConnectionSet::admit(SocketHandle socket, const std::st
     if (static_cast<int>(_conns.size()) >= limits_.per_share) {
         auto oldest = _conns.end();
         for (auto it = _conns.begin(); it != _conns.end(); ++it)
-            if (!it->second.authorised && (oldest == _conns.end() || it->second.order < oldest->second.order))
+            if (it->second.token.empty() && (oldest == _conns.end() || it->second.order < oldest->second.order))
                 oldest = it;
         if (oldest == _conns.end()) return Admission::over_cap;
         cut(oldest);
     }
     ++per_address_[peer];
-    _conns.emplace(socket, Open{peer, admitted_++});
+    _conns.emplace(socket, Open{peer, admitted_++, {}});
     return Admission::admitted;
 }
 
-void ConnectionSet::authorised(SocketHandle socket) {
+void ConnectionSet::authorised(SocketHandle socket, const std::string& token) {
     std::lock_guard guard(_clock);
-    if (const auto it = _conns.find(socket); it != _conns.end()) it->second.authorised = true;
+    const auto it = _conns.find(socket);
+    if (it == _conns.end()) return;
+    // The request read the pass code before it changed; it ends here.
+    if (token != token_)
+        cut(it);
+    else
+        it->second.token = token;
+}
+
+int ConnectionSet::retoken(const std::string& token) {
+    std::lock_guard guard(_clock);
+    token_ = token;
+    int count = 0;
+    for (auto it = _conns.begin(); it != _conns.end();) {
+        const auto next = std::next(it);
+        if (!it->second.token.empty() && it->second.token != token) {
+            cut(it);
+            ++count;
+        }
+        it = next;
+    }
+    return count;
 }
 
 void ConnectionSet::release(SocketHandle socket) {

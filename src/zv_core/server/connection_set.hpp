@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "zv_core/server/limits.hpp"
 #include "zv_core/server/socket_leaf.hpp"
@@ -16,7 +17,8 @@ using platform::SocketHandle;
 
 class ConnectionSet {
 public:
-    explicit ConnectionSet(ConnectionLimits limits) : limits_(limits) {}
+    // `token` is the share's pass code when the server starts.
+    ConnectionSet(ConnectionLimits limits, std::string token) : limits_(limits), token_(std::move(token)) {}
 
     enum class Admission { admitted, closing, over_cap };
     // Registers an accepted connection, unless the server is closing or
@@ -25,9 +27,13 @@ public:
     // slow heads from many addresses cannot lock phones out; with none
     // such, the new one is refused.
     Admission admit(SocketHandle socket, const std::string& peer);
-    // The connection showed the valid key or cookie: it is never cut to
-    // make room.
-    void authorised(SocketHandle socket);
+    // The connection showed the key or cookie `token`: it is never cut to
+    // make room. A pass code that has changed meanwhile cuts it at once.
+    void authorised(SocketHandle socket, const std::string& token);
+    // The share's pass code changed: every connection authorised under
+    // another one is cut, uploads under way included, so whoever held the
+    // old code keeps nothing open. Gives how many were cut.
+    int retoken(const std::string& token);
     // Called by the connection's thread before it closes the socket, so no
     // cut can reach a descriptor that was closed and reused meanwhile.
     void release(SocketHandle socket);
@@ -42,7 +48,7 @@ private:
     struct Open {
         std::string peer;
         std::uint64_t order;
-        bool authorised = false;
+        std::string token;  // empty until a request shows the pass code
     };
     // Takes a connection out and cuts it; its thread closes it.
     void cut(std::map<SocketHandle, Open>::iterator it);
@@ -50,6 +56,7 @@ private:
 
     const ConnectionLimits limits_;
     mutable std::mutex _clock;
+    std::string token_;
     bool closing_ = false;
     std::uint64_t admitted_ = 0;
     std::map<SocketHandle, Open> _conns;

@@ -53,7 +53,11 @@ std::string DropServer::token() const {
 }
 
 void DropServer::set_token(std::string token) {
-    share_->set_token(std::move(token));
+    share_->set_token(token);
+    // Whoever held the old pass code keeps nothing: not a connection, not
+    // an upload waiting to go on.
+    if (httpd_) httpd_->connections().retoken(token);
+    share_->resumables.sweep(token, share_->now());
 }
 
 fs::path DropServer::pool() const {
@@ -73,7 +77,7 @@ void DropServer::set_allow_delete(bool allow) {
 }
 
 bool DropServer::check_key(const std::string& ip, const std::string& key) {
-    return share_->check_key(ip, key, share_->token());
+    return share_->check_key(ip, key, share_->token(), RequestSite::direct);
 }
 
 void DropServer::event(const std::string& kind, EventInfo fields) {

@@ -55,6 +55,8 @@ public:
     int port() const { return port_; }
 
     // Read afresh by every request, so a change applies from the next one.
+    // A new pass code also cuts the connections that showed the old one and
+    // drops the uploads begun under it, with their part files.
     std::string token() const;
     void set_token(std::string token);
     fs::path pool() const;

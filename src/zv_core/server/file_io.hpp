@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -40,8 +42,9 @@ public:
 
     // Creates a new file; fails when the name is taken.
     std::error_code create(const std::filesystem::path& path);
-    // Opens an existing file to go on writing at `offset`; whatever lies
-    // beyond it (a block half written when a connection broke) is cut off.
+    // Opens an existing part file to go on writing at `offset`; whatever
+    // lies beyond it (a block half written when a connection broke) is cut
+    // off. Refused unless it is our own part file (see own_part_size).
     std::error_code open_at(const std::filesystem::path& path, std::uint64_t offset);
     std::error_code write(const char* data, std::size_t n);
     // Closes the file, reporting a failure to flush it.
@@ -50,5 +53,16 @@ public:
 private:
     std::intptr_t handle_ = -1;
 };
+
+// The size of a part file that is ours to go on writing: a plain file, not
+// a link, with no other name, owned by this program's user. Anyone else who
+// can write to a shared folder could put a link to a file elsewhere, a
+// second name of one, or a pipe that blocks every write, in its place. No
+// value for anything else.
+std::optional<std::uint64_t> own_part_size(const std::filesystem::path& path);
+
+// Which volume a folder lies on, as a key that two folders on one volume
+// share; no value when the system cannot tell.
+std::optional<std::string> volume_of(const std::filesystem::path& folder);
 
 }  // namespace zv_core::platform

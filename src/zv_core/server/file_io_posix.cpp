@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,20 @@ private:
     void set(int on) { ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &on, sizeof on); }
     int socket_;
 };
+
+// Opens a part file without following a link and without waiting on a
+// pipe, then keeps it only when it is our own plain file.
+int open_own_part(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace
 
@@ -79,7 +94,7 @@ std::error_code PartFile::create(const std::filesystem::path& path) {
 }
 
 std::error_code PartFile::open_at(const std::filesystem::path& path, std::uint64_t offset) {
-    handle_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    handle_ = open_own_part(path, O_WRONLY);
     if (handle_ < 0) return last_error();
     const auto at = static_cast<off_t>(offset);
     if (::ftruncate(static_cast<int>(handle_), at) != 0 || ::lseek(static_cast<int>(handle_), at, SEEK_SET) != at)
@@ -104,6 +119,22 @@ std::error_code PartFile::close() {
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
     return ::close(fd) != 0 ? last_error() : std::error_code{};
+}
+
+std::optional<std::uint64_t> own_part_size(const std::filesystem::path& path) {
+    const int fd = open_own_part(path, O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::string> volume_of(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return std::to_string(static_cast<unsigned long long>(st.st_dev));
 }
 
 }  // namespace zv_core::platform

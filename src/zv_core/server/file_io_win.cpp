@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zv_core/server/file_io.hpp"
+#include "zv_core/text/win_text.hpp"
 
 namespace zv_core::platform {
 
@@ -21,6 +22,24 @@ std::intptr_t no_handle() {
 
 std::error_code last_error() {
     return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
+// Opens a part file itself, never what a link or junction in its place
+// leads to, and keeps it only when it is a plain file with no other name.
+HANDLE open_own_part(const std::filesystem::path& path, DWORD access) {
+    const HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD odd = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    if (!::GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & odd) != 0 || info.nNumberOfLinks != 1 ||
+        ::GetFileType(h) != FILE_TYPE_DISK) {
+        ::CloseHandle(h);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
 }
 
 }  // namespace
@@ -76,8 +95,7 @@ std::error_code PartFile::create(const std::filesystem::path& path) {
 }
 
 std::error_code PartFile::open_at(const std::filesystem::path& path, std::uint64_t offset) {
-    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE h = open_own_part(path, GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     handle_ = reinterpret_cast<std::intptr_t>(h);
     LARGE_INTEGER at;
@@ -101,6 +119,24 @@ std::error_code PartFile::close() {
     const HANDLE h = as_handle(handle_);
     handle_ = -1;
     return ::CloseHandle(h) ? std::error_code{} : last_error();
+}
+
+std::optional<std::uint64_t> own_part_size(const std::filesystem::path& path) {
+    const HANDLE h = open_own_part(path, GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size{};
+    const bool ok = ::GetFileSizeEx(h, &size);
+    ::CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<std::string> volume_of(const std::filesystem::path& folder) {
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1)) return std::nullopt;
+    // The same volume reached as "C:\\" and "c:\\" is one.
+    ::CharLowerW(root);
+    return narrow(root);
 }
 
 }  // namespace zv_core::platform

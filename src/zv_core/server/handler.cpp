@@ -11,6 +11,7 @@
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/share_state.hpp"
+#include "zv_core/text/env.hpp"
 #include "zv_core/text/text.hpp"
 #include "zv_page/pages.hpp"
 
@@ -18,10 +19,15 @@ namespace zv_core::detail {
 
 namespace {
 
-constexpr std::string_view kCookie = "zv";
+// The cookie every share once shared; still taken, so a phone that got it
+// before shares had their own keeps its access.
+constexpr std::string_view kSharedCookie = "zv";
 constexpr std::string_view kCookieAttributes = "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Lax";
 constexpr std::string_view kJson = "application/json; charset=utf-8";
 constexpr std::size_t kDeleteBodyLimit = 4096;
+// The page and the refusal are never shown inside another site's frame,
+// where that site could trick the phone's user into taps on them.
+const Headers kNoFraming{{"X-Frame-Options", "DENY"}, {"Content-Security-Policy", "frame-ancestors 'none'"}};
 
 std::string param(const std::map<std::string, std::string>& params, const std::string& name) {
     const auto it = params.find(name);
@@ -79,6 +85,12 @@ Handler::Handler(ShareState& share, Wire& wire, const Request& request)
     : share_(share), wire_(wire), request_(request), token_(share.token()) {}
 
 void Handler::handle() {
+    // Without a Host (HTTP/1.0) no browser can have been sent by a name.
+    if (const auto host = request_.header("Host"); host && !trusted_host(*host, platform::machine_name())) {
+        wire_.close_after();
+        _send(421, "這個網址不是這台電腦");
+        return;
+    }
     if (request_.method == "PUT")
         _put();
     else if (request_.method == "POST")
@@ -111,12 +123,24 @@ void Handler::_json(int status, const nlohmann::ordered_json& record, const Head
 
 void Handler::_deny() {
     wire_.close_after();
-    _send(403, zv_page::DENIED);
+    _send(403, zv_page::DENIED, kHtml, kNoFraming);
+}
+
+std::string Handler::_cookie_name() const {
+    return std::string(kSharedCookie) + "-" + std::to_string(request_.port);
+}
+
+RequestSite Handler::_site() const {
+    return request_site(request_.header("Sec-Fetch-Site"));
 }
 
 bool Handler::_authed() {
-    const bool ok = cookie_matches(request_.header("Cookie").value_or(""), kCookie, token_);
-    if (ok) wire_.mark_authorised();
+    const std::string header = request_.header("Cookie").value_or("");
+    auto values = cookie_values(header, _cookie_name());
+    const auto shared = cookie_values(header, kSharedCookie);
+    values.insert(values.end(), shared.begin(), shared.end());
+    const bool ok = share_.check_cookie(_client(), values, token_, _site());
+    if (ok) wire_.mark_authorised(token_);
     return ok;
 }
 
@@ -124,14 +148,14 @@ void Handler::_get() {
     const Target target = split_target(request_.target);
     const auto params = parse_query(target.query);
     if (target.path == "/" && params.count("k")) {
-        if (!share_.check_key(_client(), param(params, "k"), token_)) {
+        if (!share_.check_key(_client(), param(params, "k"), token_, _site())) {
             _deny();
             return;
         }
-        wire_.mark_authorised();
+        wire_.mark_authorised(token_);
         share_.event("visit", {{"ip", _client()}, {"ua", request_.header("User-Agent").value_or("")}});
         _send(302, {}, kHtml,
-              {{"Location", "/"}, {"Set-Cookie", std::string(kCookie) + "=" + token_ + std::string(kCookieAttributes)}});
+              {{"Location", "/"}, {"Set-Cookie", _cookie_name() + "=" + token_ + std::string(kCookieAttributes)}});
         return;
     }
     if (!_authed()) {
@@ -139,7 +163,7 @@ void Handler::_get() {
         return;
     }
     if (target.path == "/")
-        _send(200, zv_page::PAGE);
+        _send(200, zv_page::PAGE, kHtml, kNoFraming);
     else if (target.path == "/api/list")
         _list(param(params, "dir"));
     else if (is_upload_path(target.path))

@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zv_core/server/browser_guard.hpp"
 #include "zv_core/server/http_util.hpp"
+#include "zv_core/server/space_book.hpp"
 
 namespace zv_core {
 class ShareState;
@@ -41,6 +43,7 @@ struct Request {
     std::string method;  // "GET", "HEAD", "PUT", "POST", "PATCH" or "DELETE"
     std::string target;
     std::string peer_ip;
+    int port = 0;        // the share's port the request arrived on
     Headers headers;     // names as sent
     std::optional<std::uint64_t> content_length;
     bool transfer_encoding = false;
@@ -72,9 +75,10 @@ public:
 
     void close_after() { close_ = true; }
     bool will_close() const { return close_; }
-    // Set once a request showed the valid key or cookie: such a connection
-    // may then stay idle between requests, and is never cut to make room.
-    virtual void mark_authorised() { authorised_ = true; }
+    // Set once a request showed the valid key or cookie, `token`: such a
+    // connection may then stay idle between requests, is never cut to make
+    // room, and is cut when the pass code changes.
+    virtual void mark_authorised(const std::string& token) { authorised_ = !token.empty(); }
     bool authorised() const { return authorised_; }
 
 private:
@@ -101,6 +105,10 @@ private:
     void _deny();
     // Checks the cookie; marks the connection authorised when it matches.
     bool _authed();
+    // This share's own access cookie: browsers keep cookies per host, not
+    // per port, so each share on the PC needs a name of its own.
+    std::string _cookie_name() const;
+    RequestSite _site() const;
     const std::string& _client() const { return request_.peer_ip; }
     std::string _head(int status, const Headers& fields) const;
 
@@ -108,13 +116,32 @@ private:
     void _delete(const std::string& rel);
     void _file(const std::string& rel, bool attachment);
     void _upload(const std::string& dir, const std::string& name);
-    // Receives the body into a part file and gives it its final name;
-    // gives the error text on failure, the final path on success.
-    std::string _store(const fs::path& folder, const std::string& name, std::uint64_t length,
-                       fs::path& final_path, std::uint64_t& received);
+
+    // How receiving a body into a part file ended.
+    struct Receipt {
+        std::string error;                         // a failed write, or empty
+        std::optional<std::uint64_t> space_left;   // stopped to keep the reserve free: the free space
+        bool ok() const { return error.empty() && !space_left; }
+        static Receipt failed(std::string error) { return {std::move(error), std::nullopt}; }
+    };
+    // Receives the body into a part file in `folder` and gives it its
+    // final name (`final_path`).
+    Receipt _store(const fs::path& folder, const std::string& name, std::uint64_t length, fs::path& final_path,
+                   std::uint64_t& received);
     // Appends up to `length` body bytes to `out`, counting them in
-    // `received`; gives the error text of a failed write.
-    std::string _receive(platform::PartFile& out, std::uint64_t length, std::uint64_t& received);
+    // `received` and taking them off the upload's `promise`. Before each
+    // block it makes sure the block leaves the reserve free on the folder's
+    // volume; whatever else fills the disk meanwhile stops the upload there.
+    Receipt _receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length, std::uint64_t& received,
+                     SpaceBook::Promise& promise);
+    // The free space to report when `length` more bytes in `folder` would
+    // leave less than the reserve, counting what the uploads under way
+    // there still have to write; no value when they fit or the free space
+    // cannot be read.
+    std::optional<std::uint64_t> _short_of_space(const fs::path& folder, std::uint64_t length);
+    void _no_space(std::uint64_t free, const Headers& extra = {});
+    // The event and answer of an upload that failed after its checks.
+    void _upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra = {});
 
     // Resumable uploads (handler_resumable.cpp).
     void _begin_upload();

@@ -62,33 +62,38 @@ void Handler::_begin_upload() {
         _json(400, {{"error", "檔名或資料夾不對"}}, version);
         return;
     }
-    if (const auto free = share_.free_space(*folder);
-        free && (*free < FREE_SPACE_RESERVE || *length > *free - FREE_SPACE_RESERVE)) {
-        _json(507, {{"error", "電腦的硬碟空間不夠（剩 " + fmt_size(static_cast<double>(*free)) + "）"}}, version);
-        return;
-    }
 
     const double now = share_.now();
     share_.resumables.sweep(token_, now);
-    remove_stale_parts(*folder);
-    const ResumableUpload upload{token_, *folder, cleaned, *folder / utf8_path(kept_part_name(cleaned, token_, id)),
-                                 *length};
+    const ResumableUpload upload{token_,  *folder,   cleaned, *folder / utf8_path(kept_part_name(cleaned, token_, id)),
+                                 *length, _client(), platform::volume_of(*folder)};
     // A part file of this name that this run does not know was left by an
     // earlier run of the program (quit, or the PC restarted) under the same
-    // pass code and id: the upload goes on from the bytes it holds. Only a
-    // plain file counts, never a link.
-    std::error_code ec;
-    const bool left = fs::is_regular_file(fs::symlink_status(upload.part, ec));
-    const std::uint64_t held = left ? fs::file_size(upload.part, ec) : 0;
-    const bool adopt = left && !ec && held <= *length;
+    // pass code and id: the upload goes on from the bytes it holds. Only
+    // our own plain file counts, never a link or what someone else put
+    // there.
+    const bool known = share_.resumables.find(id, token_).has_value();
+    const auto held = known ? std::nullopt : platform::own_part_size(upload.part);
+    const bool adopt = held && *held <= *length;
+    // An upload already under way has its room counted.
+    if (const auto free = known ? std::nullopt : _short_of_space(*folder, *length - (adopt ? *held : 0))) {
+        _no_space(*free, version);
+        return;
+    }
+    remove_stale_parts(*folder);
     ResumableState state;
-    const auto begun = share_.resumables.begin(id, upload, adopt ? held : 0, now, state);
+    const auto begun = share_.resumables.begin(id, upload, adopt ? *held : 0, now, state);
     if (begun == ResumableStore::Begin::taken) {
         _json(409, {{"error", "這個上傳編號已經有別的檔案在用"}}, version);
         return;
     }
+    if (begun == ResumableStore::Begin::too_many) {
+        _json(429, {{"error", "電腦這邊還沒傳完的檔案太多了，請先讓其他檔案傳完或取消"}}, version);
+        return;
+    }
     if (begun == ResumableStore::Begin::fresh && !adopt) {
         // Whatever else has the name cannot be gone on with.
+        std::error_code ec;
         fs::remove(upload.part, ec);
         platform::PartFile part;
         ec = part.create(upload.part);
@@ -170,7 +175,8 @@ void Handler::_append_upload(std::string_view id_text) {
         std::uint64_t written;
         bool ended = false;
         void end() {
-            if (std::exchange(ended, true) || handler.share_.resumables.release(id, written, handler.share_.now()))
+            const ShareState& share = handler.share_;
+            if (std::exchange(ended, true) || handler.share_.resumables.release(id, written, share.now(), share.token()))
                 return;
             std::error_code ignored;
             fs::remove(upload.part, ignored);
@@ -190,22 +196,25 @@ void Handler::_append_upload(std::string_view id_text) {
         return;
     }
 
-    std::string error;
+    Receipt receipt;
     std::uint64_t received = 0;
     platform::PartFile out;
     if (const auto ec = out.open_at(upload.part, state.offset)) {
-        error = ec.message();
+        // No longer our own part file: the upload begins again from nothing.
+        release.ended = true;
+        share_.resumables.forget(id);
+        receipt.error = ec.message();
     } else {
-        error = _receive(out, *request_.content_length, received);
-        if (const auto ec = out.close(); ec && error.empty()) error = ec.message();
+        receipt = _receive(out, upload.folder, *request_.content_length, received, *state.promise);
+        if (const auto ec = out.close(); ec && receipt.ok()) receipt.error = ec.message();
         // Bytes count once they are in the file, so a write that failed
-        // halfway is sent again.
-        if (error.empty()) release.written = state.offset + received;
+        // halfway is sent again; those before a stop for space are kept.
+        if (receipt.error.empty()) release.written = state.offset + received;
     }
-    if (!error.empty()) {
+    if (!receipt.ok()) {
         release.end();
-        share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + error}});
-        _json(500, {{"error", "上傳沒有完成：" + error}}, version);
+        _upload_failed(upload.name, receipt,
+                       {{"Upload-Offset", std::to_string(release.written)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
     }
     // A cut connection: the bytes so far wait for the rest.

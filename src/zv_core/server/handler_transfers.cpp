@@ -16,6 +16,14 @@
 
 namespace zv_core::detail {
 
+namespace {
+
+std::string no_space_text(std::uint64_t free) {
+    return "電腦的硬碟空間不夠（剩 " + fmt_size(static_cast<double>(free)) + "）";
+}
+
+}  // namespace
+
 void Handler::_file(const std::string& rel, bool attachment) {
     const auto full = resolve_visible(share_.pool(), rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
@@ -42,12 +50,17 @@ void Handler::_file(const std::string& rel, bool attachment) {
         return;
     }
 
-    Headers fields{{"Content-Type", content_type(name)},
+    // A file in the pool may be a page someone saved or a guest uploaded:
+    // viewed on the share's own origin, its scripts could list, read and
+    // delete the pool with the phone's cookie.
+    const std::string type = attachment ? content_type(name) : view_content_type(content_type(name));
+    Headers fields{{"Content-Type", type},
                    {"Content-Length", std::to_string(length)},
                    {"Content-Disposition", content_disposition(name, attachment)},
                    {"Accept-Ranges", "bytes"},
                    {"Cache-Control", "no-store"},
                    {"X-Content-Type-Options", "nosniff"}};
+    if (const auto policy = file_policy(type)) fields.emplace_back("Content-Security-Policy", *policy);
     if (partial)
         fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                                  std::to_string(range.last) + "/" + std::to_string(size));
@@ -79,19 +92,17 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
         _json(400, {{"error", "檔名或資料夾不對"}});
         return;
     }
-    if (const auto free = share_.free_space(*folder);
-        free && (*free < FREE_SPACE_RESERVE || length > *free - FREE_SPACE_RESERVE)) {
-        _json(507, {{"error", "電腦的硬碟空間不夠（剩 " + fmt_size(static_cast<double>(*free)) + "）"}});
+    if (const auto free = _short_of_space(*folder, length)) {
+        _no_space(*free);
         return;
     }
 
     remove_stale_parts(*folder);
     fs::path final_path;
     std::uint64_t received = 0;
-    const std::string error = _store(*folder, cleaned, length, final_path, received);
-    if (!error.empty()) {
-        share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + cleaned + "」沒有完成：" + error}});
-        _json(500, {{"error", "上傳沒有完成：" + error}});
+    const Receipt receipt = _store(*folder, cleaned, length, final_path, received);
+    if (!receipt.ok()) {
+        _upload_failed(cleaned, receipt);
         return;
     }
     const std::string stored = path_utf8(final_path.filename());
@@ -99,12 +110,34 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
     _json(200, {{"ok", true}, {"name", stored}});
 }
 
-std::string Handler::_store(const fs::path& folder, const std::string& name, std::uint64_t length,
-                            fs::path& final_path, std::uint64_t& received) {
+std::optional<std::uint64_t> Handler::_short_of_space(const fs::path& folder, std::uint64_t length) {
+    const auto free = share_.free_space(folder);
+    if (!free) return std::nullopt;
+    const std::uint64_t kept = FREE_SPACE_RESERVE + SpaceBook::promised(platform::volume_of(folder));
+    if (*free < kept || length > *free - kept) return free;
+    return std::nullopt;
+}
+
+void Handler::_no_space(std::uint64_t free, const Headers& extra) {
+    _json(507, {{"error", no_space_text(free)}}, extra);
+}
+
+void Handler::_upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra) {
+    const std::string error = receipt.space_left ? no_space_text(*receipt.space_left) : receipt.error;
+    share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + name + "」沒有完成：" + error}});
+    if (receipt.space_left)
+        _no_space(*receipt.space_left, extra);
+    else
+        _json(500, {{"error", "上傳沒有完成：" + error}}, extra);
+}
+
+Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name, std::uint64_t length,
+                                 fs::path& final_path, std::uint64_t& received) {
     const fs::path part = folder / utf8_path(new_part_name(name));
     const LivePart live(part);
+    SpaceBook::Promise promise(platform::volume_of(folder), length);
     platform::PartFile out;
-    if (const auto ec = out.create(part)) return ec.message();
+    if (const auto ec = out.create(part)) return Receipt::failed(ec.message());
 
     // From here on, every way out removes the part file unless it was
     // renamed: a cut upload leaves nothing behind.
@@ -117,22 +150,26 @@ std::string Handler::_store(const fs::path& folder, const std::string& name, std
         }
     } cleanup{part};
 
-    if (auto error = _receive(out, length, received); !error.empty()) return error;
-    if (const auto ec = out.close()) return ec.message();
-    if (received < length) return "只收到 " + std::to_string(received) + " / " + std::to_string(length);
-    if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return ec.message();
+    if (Receipt receipt = _receive(out, folder, length, received, promise); !receipt.ok()) return receipt;
+    if (const auto ec = out.close()) return Receipt::failed(ec.message());
+    if (received < length) return Receipt::failed("只收到 " + std::to_string(received) + " / " + std::to_string(length));
+    if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return Receipt::failed(ec.message());
     cleanup.keep = true;
     return {};
 }
 
-std::string Handler::_receive(platform::PartFile& out, std::uint64_t length, std::uint64_t& received) {
+Handler::Receipt Handler::_receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length,
+                                   std::uint64_t& received, SpaceBook::Promise& promise) {
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length)));
     while (received < length) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - received));
         const std::size_t got = wire_.read_body(block.data(), want);
         if (got > 0) {
-            if (const auto ec = out.write(block.data(), got)) return ec.message();
+            if (const auto free = share_.free_space(folder); free && *free < FREE_SPACE_RESERVE + got)
+                return {{}, free};
+            if (const auto ec = out.write(block.data(), got)) return Receipt::failed(ec.message());
             received += got;
+            promise.settle(got);
         }
         if (got < want) break;  // the phone stopped sending
     }

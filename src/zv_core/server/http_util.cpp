@@ -85,8 +85,8 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     return out;
 }
 
-bool cookie_matches(std::string_view header, std::string_view name, std::string_view secret) {
-    bool found = false;
+std::vector<std::string_view> cookie_values(std::string_view header, std::string_view name) {
+    std::vector<std::string_view> values;
     std::size_t start = 0;
     while (start <= header.size()) {
         std::size_t end = header.find(';', start);
@@ -94,12 +94,9 @@ bool cookie_matches(std::string_view header, std::string_view name, std::string_
         const std::string_view piece = trim(header.substr(start, end - start));
         start = end + 1;
         const auto eq = piece.find('=');
-        if (eq == std::string_view::npos || piece.substr(0, eq) != name) continue;
-        // Every candidate is compared, so the time taken does not tell
-        // which cookie came close.
-        found |= same_secret(secret, piece.substr(eq + 1));
+        if (eq != std::string_view::npos && piece.substr(0, eq) == name) values.push_back(piece.substr(eq + 1));
     }
-    return found;
+    return values;
 }
 
 RangeRequest parse_range(std::string_view header, std::uint64_t size) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv_core {
 
@@ -25,9 +26,9 @@ std::string percent_decode(std::string_view text, bool plus_is_space);
 // without "=" counts as absent; of repeated parameters the first counts.
 std::map<std::string, std::string> parse_query(std::string_view query);
 
-// Whether the Cookie header holds the cookie `name` with exactly `secret`
-// as its value, compared in constant time.
-bool cookie_matches(std::string_view header, std::string_view name, std::string_view secret);
+// The values of every cookie called `name` in a Cookie header, as sent:
+// no unquoting, no decoding.
+std::vector<std::string_view> cookie_values(std::string_view header, std::string_view name);
 
 struct RangeRequest {
     enum class Kind { whole, partial, unsatisfiable } kind = Kind::whole;

@@ -23,10 +23,12 @@ inline constexpr std::uint64_t FREE_SPACE_RESERVE = 52428800;
 struct ConnectionLimits {
     // A request head must be complete this long after the connection
     // opened or its previous answer ended. A phone that has made an
-    // authorised request may then stay idle as long as it likes (only the
-    // TCP keep-alive probes end it when the phone has gone), but each head
-    // it starts must still arrive whole within this time.
+    // authorised request may then stay idle for `idle_time`, but each head
+    // it starts must still arrive whole within `head_time`.
     std::chrono::milliseconds head_time{20000};
+    // Long enough for a page left open between two taps; short enough that
+    // connections someone keeps open free the share's slots again.
+    std::chrono::milliseconds idle_time{300000};
     // An upload whose body brings no byte for this long fails like a cut one.
     std::chrono::milliseconds body_stall{120000};
     // Open connections of one share, and of one client address in it; one

@@ -1,5 +1,7 @@
 #include "zv_core/server/resumable_store.hpp"
 
+#include <algorithm>
+
 #include "zv_core/server/part_files.hpp"
 
 namespace zv_core::detail {
@@ -19,6 +21,7 @@ bool same_upload(const ResumableUpload& a, const ResumableUpload& b) {
 
 struct ResumableStore::Entry {
     std::shared_ptr<const ResumableUpload> upload;
+    std::shared_ptr<SpaceBook::Promise> promise;
     // Keeps the part file out of the clean-up of abandoned ones.
     std::unique_ptr<LivePart> live;
     std::uint64_t offset = 0;
@@ -40,15 +43,20 @@ ResumableStore::Begin ResumableStore::begin(const std::string& id, const Resumab
     if (const auto it = entries_.find(id); it != entries_.end()) {
         if (!same_upload(*it->second.upload, upload)) return Begin::taken;
         it->second.touched = now;
-        state = {it->second.upload, it->second.offset};
+        state = {it->second.upload, it->second.offset, it->second.promise};
         return Begin::again;
     }
+    const auto from_address = std::count_if(entries_.begin(), entries_.end(),
+                                            [&](const auto& e) { return e.second.upload->ip == upload.ip; });
+    if (entries_.size() >= MAX_OPEN_UPLOADS || static_cast<std::size_t>(from_address) >= MAX_OPEN_UPLOADS_PER_ADDRESS)
+        return Begin::too_many;
     Entry entry;
     entry.upload = std::make_shared<const ResumableUpload>(upload);
+    entry.promise = std::make_shared<SpaceBook::Promise>(upload.volume, upload.length - kept);
     entry.live = std::make_unique<LivePart>(upload.part);
     entry.offset = kept;
     entry.touched = now;
-    state = {entry.upload, kept};
+    state = {entry.upload, kept, entry.promise};
     entries_.emplace(id, std::move(entry));
     return Begin::fresh;
 }
@@ -57,7 +65,7 @@ std::optional<ResumableState> ResumableStore::find(const std::string& id, const 
     std::lock_guard guard(mutex_);
     const auto it = entries_.find(id);
     if (it == entries_.end() || it->second.upload->token != token) return std::nullopt;
-    return ResumableState{it->second.upload, it->second.offset};
+    return ResumableState{it->second.upload, it->second.offset, it->second.promise};
 }
 
 ResumableStore::Claim ResumableStore::claim(const std::string& id, const std::string& token,
@@ -71,17 +79,22 @@ ResumableStore::Claim ResumableStore::claim(const std::string& id, const std::st
     }
     it->second.busy = true;
     it->second.cut = std::move(cut);
-    state = {it->second.upload, it->second.offset};
+    state = {it->second.upload, it->second.offset, it->second.promise};
     return Claim::ok;
 }
 
-bool ResumableStore::release(const std::string& id, std::uint64_t offset, double now) {
+bool ResumableStore::release(const std::string& id, std::uint64_t offset, double now, const std::string& token) {
     std::lock_guard guard(mutex_);
     const auto it = entries_.find(id);
     if (it == entries_.end() || !it->second.busy) return false;
+    if (it->second.upload->token != token) {
+        entries_.erase(it);
+        return false;
+    }
     it->second.busy = false;
     it->second.cut = nullptr;
     it->second.offset = offset;
+    it->second.promise->set(it->second.upload->length - offset);
     it->second.touched = now;
     return true;
 }

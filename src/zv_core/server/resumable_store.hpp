@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "zv_core/server/space_book.hpp"
+
 namespace zv_core::detail {
 
 namespace fs = std::filesystem;
@@ -26,12 +28,23 @@ struct ResumableUpload {
     std::string name;    // cleaned
     fs::path part;
     std::uint64_t length = 0;
+    std::string ip;      // who began it
+    std::optional<std::string> volume;  // of the folder
 };
 
 struct ResumableState {
     std::shared_ptr<const ResumableUpload> upload;
     std::uint64_t offset = 0;  // bytes safely in the part file
+    // What it still has to write, counted against every new upload's room.
+    std::shared_ptr<SpaceBook::Promise> promise;
 };
+
+// Uploads one share keeps open at once, and one client address in it: each
+// keeps a part file and makes the next one's beginning look through its
+// folder, so someone who begins uploads and never sends them must not be
+// able to pile them up.
+inline constexpr std::size_t MAX_OPEN_UPLOADS = 400;
+inline constexpr std::size_t MAX_OPEN_UPLOADS_PER_ADDRESS = 100;
 
 class ResumableStore {
 public:
@@ -40,11 +53,11 @@ public:
     ResumableStore(const ResumableStore&) = delete;
     ResumableStore& operator=(const ResumableStore&) = delete;
 
-    enum class Begin { fresh, again, taken };
+    enum class Begin { fresh, again, taken, too_many };
     // Registers an upload under `id`, its part file already holding `kept`
     // bytes. Asking again with the same pass code, folder, name and length
     // (the page's answer got lost) finds the one already there; any other
-    // use of a known id is refused.
+    // use of a known id is refused, and so is a new one beyond the caps.
     Begin begin(const std::string& id, const ResumableUpload& upload, std::uint64_t kept, double now,
                 ResumableState& state);
     // The upload and its offset, when it exists under this pass code.
@@ -59,8 +72,9 @@ public:
     // finds the upload free as soon as the old connection let go.
     Claim claim(const std::string& id, const std::string& token, std::function<void()> cut, ResumableState& state);
     // Ends a claim with the new offset. Gives false when the upload was
-    // cancelled meanwhile: the part file is then the caller's to remove.
-    bool release(const std::string& id, std::uint64_t offset, double now);
+    // cancelled meanwhile, or when the share's pass code is no longer
+    // `token`'s: the part file is then the caller's to remove.
+    bool release(const std::string& id, std::uint64_t offset, double now, const std::string& token);
     // Forgets an upload (completed, or its part file lost) without touching
     // its part file.
     void forget(const std::string& id);

@@ -36,7 +36,9 @@ void turn_away(platform::SocketHandle socket) {
 }  // namespace
 
 Server::Server(std::shared_ptr<ShareState> share)
-    : share_(std::move(share)), conns_(std::make_shared<ConnectionSet>(share_->limits())), acceptor_(io_) {}
+    : share_(std::move(share)),
+      conns_(std::make_shared<ConnectionSet>(share_->limits(), share_->token())),
+      acceptor_(io_) {}
 
 std::unique_ptr<Server> Server::listen(std::shared_ptr<ShareState> share, const std::string& host, int port,
                                        std::error_code& ec) {
@@ -73,8 +75,9 @@ void Server::hand_over(platform::Accepted accepted) {
         return;
     }
     try {
-        std::thread([conns = conns_, share = share_, socket, peer = std::move(accepted.peer)]() mutable {
-            serve_connection(conns, share, socket, std::move(peer));
+        std::thread([conns = conns_, share = share_, socket, peer = std::move(accepted.peer),
+                     port = bound_port()]() mutable {
+            serve_connection(conns, share, socket, std::move(peer), port);
         }).detach();
     } catch (const std::system_error&) {
         // Out of threads: this phone is turned away, the share goes on.

@@ -12,8 +12,10 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "zv_core/server/browser_guard.hpp"
 #include "zv_core/server/limits.hpp"
 #include "zv_core/server/resumable_store.hpp"
 #include "zv_core/server/server_events.hpp"
@@ -37,7 +39,16 @@ public:
     void set_allow_delete(bool allow) { allow_delete_.store(allow); }
 
     // Compares key with `token`, the pass code the request works with.
-    bool check_key(const std::string& ip, const std::string& key, const std::string& token);
+    // Wrong keys are counted per address and per kind of request (`site`);
+    // ten within a minute refuse that address's requests of that kind,
+    // even with the right key or cookie, until the oldest is a minute old.
+    bool check_key(const std::string& ip, const std::string& key, const std::string& token, RequestSite site);
+    // Whether one of the access cookies a request carries is `token`. A
+    // cookie that is not counts as a wrong key, once per different value:
+    // a page still open with a cookie of an earlier pass code sends that
+    // same value with every request, a guesser a new one each time.
+    bool check_cookie(const std::string& ip, const std::vector<std::string_view>& values, const std::string& token,
+                      RequestSite site);
     void event(const std::string& kind, EventInfo fields) const;
     // Ends event delivery: once this returns, no callback runs or will run.
     void mute_events();
@@ -74,8 +85,15 @@ private:
     mutable std::shared_mutex sink_mutex_;
     EventFn on_event_;
 
+    struct Failure {
+        double at;
+        std::size_t guess;  // a digest of a wrong cookie; 0 for a wrong key
+    };
+    // The recent failures of one address and kind of request, pruned to the
+    // window; none when they already lock it out.
+    std::vector<Failure>* open_failures(const std::string& ip, RequestSite site, double now);
     std::mutex fails_mutex_;
-    std::map<std::string, std::vector<double>> _fails;
+    std::map<std::pair<std::string, RequestSite>, std::vector<Failure>> fails_;
 };
 
 }  // namespace zv_core

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <cstdlib>
 
 #include "zv_core/text/env.hpp"
@@ -11,6 +13,13 @@ std::optional<std::string> env_text(const char* name) {
     const wchar_t* value = ::_wgetenv(widen(name).c_str());
     if (!value || !*value) return std::nullopt;
     return narrow(value);
+}
+
+std::string machine_name() {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+    return narrow(std::wstring(name, size));
 }
 
 }  // namespace zv_core::platform
