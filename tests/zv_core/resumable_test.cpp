@@ -4,88 +4,24 @@
 // share and connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "process_facts.hpp"
+#include "resumable_calls.hpp"
 #include "share_fixture.hpp"
 #include "wait_until.hpp"
 #include "zv_core/server/part_files.hpp"
-#include "zv_core/text/base64.hpp"
+#include "zv_core/server/resumable_store.hpp"
 
 namespace {
 
 using namespace zv_test;
 using nlohmann::json;
-using Fields = ShareFixture::Fields;
-
-const std::string kId = "Qx7-a_Zp0KdLmN3sTu9wYb";  // 22 characters: 132 bits
-const std::string kUrl = "/api/uploads/" + kId;
-
-std::string metadata(const std::string& id, const std::string& dir, const std::string& name) {
-    return "id " + zv_core::base64_encode(id) + ",dir " + zv_core::base64_encode(dir) + ",name " +
-           zv_core::base64_encode(name);
-}
-
-Fields begin_fields(std::uint64_t length, const std::string& meta) {
-    return {{"Tus-Resumable", "1.0.0"}, {"Upload-Length", std::to_string(length)}, {"Upload-Metadata", meta}};
-}
-
-Fields patch_fields(std::uint64_t offset, std::uint64_t length) {
-    return {{"Tus-Resumable", "1.0.0"},
-            {"Upload-Offset", std::to_string(offset)},
-            {"Content-Type", "application/offset+octet-stream"},
-            {"Content-Length", std::to_string(length)}};
-}
-
-const Fields kVersion{{"Tus-Resumable", "1.0.0"}};
-
-std::vector<fs::path> part_files(const fs::path& folder) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.path().filename().string().ends_with(".zvpart")) out.push_back(e.path());
-    return out;
-}
-
-Response begin(const ShareFixture& share, std::uint64_t length, const std::string& name, const std::string& dir = "",
-               const std::string& id = kId) {
-    return share.call("POST", "/api/uploads", {}, begin_fields(length, metadata(id, dir, name)));
-}
-
-Response patch(const ShareFixture& share, std::uint64_t offset, std::string_view bytes,
-               const std::string& url = kUrl) {
-    return share.call("PATCH", url, bytes, patch_fields(offset, bytes.size()));
-}
-
-std::optional<std::uint64_t> offset_of(const ShareFixture& share, const std::string& url = kUrl) {
-    const Response r = share.call("HEAD", url, {}, kVersion);
-    if (r.status != 200) return std::nullopt;
-    return std::stoull(r.header("Upload-Offset").value_or("x"));
-}
-
-// Sends the head of an append and the first bytes of its body, then holds
-// the connection open until the test lets go of it.
-RawClient start_patch(const ShareFixture& share, std::uint64_t offset, std::uint64_t announced,
-                      std::string_view first_bytes) {
-    RawClient client(share.port);
-    client.send(request_text("PATCH", kUrl, share.with_cookie(patch_fields(offset, announced))));
-    client.send(first_bytes);
-    return client;
-}
-
-// Waits until the server has taken in the bytes of a cut or held append.
-bool offset_reaches(const ShareFixture& share, std::uint64_t expected) {
-    return wait_until([&] { return offset_of(share) == expected; });
-}
-
-// Waits until the one part file in the pool holds `size` bytes.
-bool part_reaches(const ShareFixture& share, std::uintmax_t size) {
-    return wait_until([&] {
-        const auto parts = part_files(share.pool);
-        return parts.size() == 1 && fs::file_size(parts[0]) >= size;
-    });
-}
 
 TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
     ShareFixture share;
@@ -413,6 +349,111 @@ TEST(Resumable, ACutUploadIsKeptADayThenRemoved) {
     now += 1;
     EXPECT_EQ(offset_of(share), std::nullopt);
     EXPECT_FALSE(fs::exists(part));
+}
+
+// Whoever held the old pass code keeps nothing: an append under way is cut,
+// and every upload begun under it goes with its part file.
+TEST(Resumable, ANewPassCodeEndsTheUploadsOfTheOldOne) {
+    ShareFixture share;
+    const std::string idle_id = "Idle-Upload_0123456789a";
+    constexpr std::uint64_t kMiB = 1048576;
+    ASSERT_EQ(begin(share, 3 * kMiB, "held.bin").status, 201);
+    ASSERT_EQ(begin(share, 100, "idle.bin", "", idle_id).status, 201);
+    // The first block is written; the append waits for the rest.
+    RawClient held = start_patch(share, 0, 3 * kMiB, std::string(kMiB + 10, 'h'));
+    ASSERT_TRUE(wait_until([&] {
+        const auto parts = part_files(share.pool);
+        return std::any_of(parts.begin(), parts.end(), [](const fs::path& p) { return fs::file_size(p) == kMiB; });
+    }));
+    share.server.set_token("Brand-New-Code");
+    EXPECT_TRUE(held.closed_by_server());
+    EXPECT_TRUE(wait_until([&] { return part_files(share.pool).empty(); }));
+    EXPECT_EQ(offset_of(share), std::nullopt);
+    EXPECT_EQ(offset_of(share, "/api/uploads/" + idle_id), std::nullopt);
+}
+
+// Several uploads that each fit can fill the disk together: what those
+// under way still have to write counts when one begins.
+TEST(Resumable, RoomCountsWhatUploadsUnderWayStillHaveToWrite) {
+    ShareFixture share;
+    constexpr std::uint64_t kMiB = 1048576;
+    share.server.set_free_space([](const fs::path&) { return std::optional<std::uint64_t>(60 * kMiB); });
+    const std::string other_id = "Other-Upload_0123456789";
+    ASSERT_EQ(begin(share, 6 * kMiB, "a.bin").status, 201);
+    const Response refused = begin(share, 6 * kMiB, "b.bin", "", other_id);
+    EXPECT_EQ(refused.status, 507);
+    EXPECT_EQ(json::parse(refused.body)["error"], "電腦的硬碟空間不夠（剩 60.0 MB）");
+    // Bytes that arrived are on the disk (and in its free space) now.
+    ASSERT_EQ(patch(share, 0, std::string(2 * kMiB, 'a')).status, 204);
+    EXPECT_EQ(begin(share, 6 * kMiB, "b.bin", "", other_id).status, 201);
+    // Asking again for an upload already counted is no new promise.
+    EXPECT_EQ(begin(share, 6 * kMiB, "a.bin").status, 201);
+}
+
+// An append stops before a block would eat the reserve, keeps what it
+// wrote and says so, and goes on once there is room again.
+TEST(Resumable, AnAppendStopsBeforeTheReserveAndKeepsWhatArrived) {
+    ShareFixture share;
+    constexpr std::uint64_t kMiB = 1048576;
+    std::atomic<int> asked{0};
+    std::atomic<bool> room{false};
+    // Asked when the upload begins, then before each block of the append.
+    share.server.set_free_space([&](const fs::path&) {
+        const bool full = ++asked > 2 && !room;
+        return std::optional<std::uint64_t>(full ? 50 * kMiB + kMiB / 2 : 53 * kMiB);
+    });
+    const std::string content = random_bytes(2 * kMiB, 3);
+    ASSERT_EQ(begin(share, content.size(), "big.bin").status, 201);
+    const Response stopped = patch(share, 0, content);
+    EXPECT_EQ(stopped.status, 507);
+    EXPECT_EQ(stopped.header("Upload-Offset"), std::to_string(kMiB));
+    EXPECT_EQ(json::parse(stopped.body)["error"], "電腦的硬碟空間不夠（剩 50.5 MB）");
+    EXPECT_EQ(offset_of(share), kMiB);
+    ASSERT_EQ(part_files(share.pool).size(), 1u);
+    EXPECT_EQ(fs::file_size(part_files(share.pool)[0]), kMiB);
+    ASSERT_TRUE(share.events.wait_for("err"));
+
+    room = true;
+    EXPECT_EQ(patch(share, kMiB, std::string_view(content).substr(kMiB)).status, 200);
+    EXPECT_TRUE(read_file(share.pool / "big.bin") == content);
+}
+
+// Each open upload keeps a part file and is looked through when the next
+// begins: one address, and the whole share, may keep only so many.
+TEST(Resumable, OpenUploadsAreCappedPerAddressAndPerShare) {
+    ShareFixture share;
+    int next = 0;
+    const auto begin_from = [&](const std::string& address) {
+        char id[32];
+        std::snprintf(id, sizeof id, "Capped-Upload-%08d", next++);
+        RawClient client(share.port, address);
+        client.send(request_text("POST", "/api/uploads",
+                                 share.with_cookie(begin_fields(10, metadata(id, "", "c.bin"))), {}, true));
+        return client.read();
+    };
+    for (std::size_t i = 0; i < zv_core::detail::MAX_OPEN_UPLOADS_PER_ADDRESS; ++i)
+        ASSERT_EQ(begin_from("127.0.0.1").status, 201);
+    const Response over = begin_from("127.0.0.1");
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(over.raw_head.substr(0, over.raw_head.find("\r\n")), "HTTP/1.1 429 Too Many Requests");
+    std::size_t open = zv_core::detail::MAX_OPEN_UPLOADS_PER_ADDRESS;
+    for (int host = 2; open < zv_core::detail::MAX_OPEN_UPLOADS; ++host) {
+        const std::string address = "127.0.0." + std::to_string(host);
+        for (std::size_t i = 0; i < zv_core::detail::MAX_OPEN_UPLOADS_PER_ADDRESS; ++i, ++open)
+            ASSERT_EQ(begin_from(address).status, 201) << address;
+    }
+    EXPECT_EQ(begin_from("127.0.0.200").status, 429);
+}
+
+// Every answer of the upload protocol names its status in words.
+TEST(Resumable, AnswersCarryTheirReasonPhrases) {
+    ShareFixture share;
+    const auto status_line = [](const Response& r) { return r.raw_head.substr(0, r.raw_head.find("\r\n")); };
+    EXPECT_EQ(status_line(begin(share, 20, "r.bin")), "HTTP/1.1 201 Created");
+    EXPECT_EQ(status_line(patch(share, 0, "0123456789")), "HTTP/1.1 204 No Content");
+    EXPECT_EQ(status_line(patch(share, 0, "0123456789")), "HTTP/1.1 409 Conflict");
+    EXPECT_EQ(status_line(patch(share, 10, std::string(11, 'x'))), "HTTP/1.1 413 Content Too Large");
+    EXPECT_EQ(status_line(share.call("HEAD", kUrl)), "HTTP/1.1 412 Precondition Failed");
 }
 
 TEST(Resumable, PathsThatAreNoUploadIdAreNotServed) {

@@ -55,6 +55,18 @@ TEST(HeadDeadline, AuthorisedKeptAliveConnectionMayIdle) {
     EXPECT_EQ(phone.read().body, "hello");
 }
 
+// Idle, but not for ever: connections someone keeps open must free the
+// share's slots again.
+TEST(HeadDeadline, AuthorisedConnectionIdlesOnlyUpToTheIdleTime) {
+    zv_core::ConnectionLimits limits = quick_limits();
+    limits.idle_time = 800ms;
+    ShareFixture share(false, {}, limits);
+    RawClient phone(share.port);
+    phone.send(request_text("GET", "/api/list", share.with_cookie()));
+    ASSERT_EQ(phone.read().status, 200);
+    EXPECT_TRUE(phone.closed_by_server(5000ms));
+}
+
 TEST(HeadDeadline, KeyUrlAuthorisesTheConnectionToo) {
     ShareFixture share(false, {}, quick_limits());
     RawClient phone(share.port);

@@ -2,11 +2,13 @@
 // never overwriting, nothing left behind after a failure.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -159,6 +161,39 @@ TEST(Upload, LessThanTheReserveRefusesEvenEmptyFiles) {
     const Response r = share.call("PUT", "/api/up?dir=&name=e.txt", "");
     EXPECT_EQ(r.status, 507);
     EXPECT_EQ(json::parse(r.body)["error"], "電腦的硬碟空間不夠（剩 1.0 KB）");
+}
+
+// The free space is looked at before each block is written: whatever else
+// fills the disk meanwhile stops the upload before it eats the reserve.
+TEST(Upload, DiskFillingUpMidwayStopsBeforeTheReserve) {
+    ShareFixture share;
+    constexpr std::uint64_t kMiB = 1048576;
+    std::atomic<int> asked{0};
+    // Asked once when the upload begins, then before each block.
+    share.server.set_free_space([&asked](const fs::path&) {
+        return std::optional<std::uint64_t>(++asked <= 2 ? 53 * kMiB : 50 * kMiB + kMiB / 2);
+    });
+    const Response r = share.call("PUT", "/api/up?dir=&name=two.bin", std::string(2 * kMiB, 'x'));
+    EXPECT_EQ(r.status, 507);
+    EXPECT_EQ(json::parse(r.body)["error"], "電腦的硬碟空間不夠（剩 50.5 MB）");
+    const auto err = share.events.wait_for("err");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->info["msg"], "上傳「two.bin」沒有完成：電腦的硬碟空間不夠（剩 50.5 MB）");
+    EXPECT_TRUE(entries(share.pool).empty());
+}
+
+// A new pass code cuts an upload under way: whoever held the old one keeps
+// nothing, and the part file goes as with a stop.
+TEST(Upload, NewPassCodeCutsAnUploadUnderWay) {
+    ShareFixture share;
+    RawClient client(share.port);
+    client.send(request_text("PUT", "/api/up?dir=&name=late.bin", share.with_cookie({{"Content-Length", "100000"}})) +
+                std::string(1000, 'x'));
+    ASSERT_TRUE(wait_until([&] { return entries(share.pool).size() == 1; }));
+    share.server.set_token("Brand-New-Code");
+    EXPECT_TRUE(client.closed_by_server());
+    ASSERT_TRUE(share.events.wait_for("err"));
+    EXPECT_TRUE(wait_until([&] { return entries(share.pool).empty(); }));
 }
 
 TEST(Upload, CutBodyLeavesNothingAndRaisesErr) {
