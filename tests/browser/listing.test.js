@@ -22,7 +22,14 @@ test("the key URL leaves an HttpOnly cookie and opens the page on the empty pool
   const cookies = await page.context().cookies();
   assert.deepEqual(
     cookies.map(({ name, value, httpOnly, sameSite }) => ({ name, value, httpOnly, sameSite })),
-    [{ name: "zv", value: new URL(share.keyUrl).searchParams.get("k"), httpOnly: true, sameSite: "Lax" }],
+    [
+      {
+        name: "zv-" + new URL(share.origin).port,
+        value: new URL(share.keyUrl).searchParams.get("k"),
+        httpOnly: true,
+        sameSite: "Lax",
+      },
+    ],
   );
   assert.equal(await page.evaluate(() => document.cookie), "");
 

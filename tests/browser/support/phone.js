@@ -39,8 +39,9 @@ const PHONE = {
 
 // Opens the share's key URL on a new phone and waits for the first listing.
 // Every request the phone makes is recorded, so that after the test it can
-// be checked that none left the share's own address.
-async function openPhone(t, share, { colorScheme = "light", beforeOpen, zoom = 1 } = {}) {
+// be checked that none left the share's own address (or those of the other
+// shares the test opens on the same phone).
+async function openPhone(t, share, { colorScheme = "light", beforeOpen, zoom = 1, otherShares = [] } = {}) {
   // A browser zoom of z shows the page on a z times narrower viewport
   // with z times as many device pixels per CSS pixel.
   const zoomed = {
@@ -50,7 +51,8 @@ async function openPhone(t, share, { colorScheme = "light", beforeOpen, zoom = 1
   const context = await browser.newContext({ ...PHONE, ...zoomed, colorScheme });
   const foreign = [];
   context.on("request", (request) => {
-    if (new URL(request.url()).origin !== share.origin) foreign.push(request.url());
+    const origin = new URL(request.url()).origin;
+    if (origin !== share.origin && !otherShares.some((other) => other.origin === origin)) foreign.push(request.url());
   });
   context.setDefaultTimeout(TIMEOUT_MS);
   const page = await context.newPage();
