@@ -15,6 +15,7 @@
 
 #include "tray_icon/tray.hpp"
 #include "zv_core/settings/settings.hpp"
+#include "zv_core/settings/settings_leaf.hpp"
 #include "zv_core/text/env.hpp"
 
 namespace tray_icon {
@@ -54,14 +55,17 @@ std::string read_request(int fd) {
 }  // namespace
 
 fs::path instance_dir() {
-    fs::path dir;
-    if (auto runtime = zv_core::platform::env_text("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
-        dir = fs::path(*runtime);
-    else
-        dir = zv_core::settings_path().parent_path();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir;
+    // Whatever cannot be made shows later, when the lock or the socket
+    // cannot be opened there.
+    if (auto runtime = zv_core::platform::env_text("XDG_RUNTIME_DIR"); runtime && !runtime->empty()) {
+        const fs::path dir(*runtime);
+        // The session's folder: made for the user alone if it is missing,
+        // and otherwise not ours to change.
+        [[maybe_unused]] const auto ec = zv_core::platform::create_private_dirs(dir);
+        return dir;
+    }
+    [[maybe_unused]] const auto ec = zv_core::make_settings_dir();
+    return zv_core::settings_path().parent_path();
 }
 
 fs::path wake_socket_path() {

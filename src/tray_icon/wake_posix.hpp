@@ -11,7 +11,8 @@
 namespace tray_icon {
 
 // The folder for this user's lock and socket: $XDG_RUNTIME_DIR, else the
-// program's settings folder. Created when missing.
+// program's settings folder. Created for the user alone when missing; the
+// settings folder is also closed to others when it exists.
 std::filesystem::path instance_dir();
 std::filesystem::path wake_socket_path();
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "scoped_env.hpp"
 #include "temp_dir.hpp"
@@ -48,6 +50,45 @@ TEST_F(Wake, TheSocketIsThisUsersAndNowhereElse) {
     zv_test::ScopedEnv config{"XDG_CONFIG_HOME", zv_core::path_utf8(dir.path() / "config")};
     EXPECT_EQ(tray_icon::instance_dir(), dir.path() / "config" / "OsterlinZenvelPC");
     EXPECT_TRUE(std::filesystem::is_directory(tray_icon::instance_dir()));
+}
+
+unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
+
+// The lock and the socket sit in a folder no other user can enter. The
+// program's own folder is closed even when an earlier copy left it open;
+// a session's runtime folder that exists is not this program's to change.
+TEST(WakeFolder, MadeForTheUserAlone) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        bool runtime;                    // XDG_RUNTIME_DIR set
+        std::optional<fs::perms> found;  // the folder as found; no value: missing
+        unsigned after;
+    } cases[] = {
+        {"settings folder, missing", false, std::nullopt, 0700},
+        {"settings folder left open", false, fs::perms(0755), 0700},
+        {"runtime folder, missing", true, std::nullopt, 0700},
+        {"runtime folder of the session", true, fs::perms(0755), 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        zv_test::TempDir dir;
+        const fs::path runtime = dir.path() / "run";
+        zv_test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR",
+                                       c.runtime ? std::optional(zv_core::path_utf8(runtime)) : std::nullopt};
+        zv_test::ScopedEnv config{"XDG_CONFIG_HOME", zv_core::path_utf8(dir.path() / "config")};
+        const fs::path expected = c.runtime ? runtime : dir.path() / "config" / "OsterlinZenvelPC";
+        if (c.found) {
+            fs::create_directories(expected);
+            fs::permissions(expected, *c.found);
+        }
+        EXPECT_EQ(tray_icon::instance_dir(), expected);
+        EXPECT_EQ(mode_of(expected), c.after);
+    }
 }
 
 TEST_F(Wake, ASecondProcessWakesTheListener) {

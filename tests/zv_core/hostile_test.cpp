@@ -124,8 +124,43 @@ TEST_F(HostilePool, ListingsNeverReachOutside) {
         expect_no_secret(r, p);
         EXPECT_EQ(r.status, 404) << p;
     }
-    // Links out may be named in the listing, but never followed.
+    // Links out are neither listed nor followed.
     EXPECT_EQ(share.get("/api/list?dir=dir-out").status, 404);
+}
+
+// Every entry a listing names opens on its own route: one that answered
+// 404 would still have given away its size and time.
+TEST_F(HostilePool, EverythingListedOpens) {
+    if (!links) GTEST_SKIP() << "this system makes no links here";
+    write_file(share.pool / ".secret.txt", kSecret);
+    make_file_link(share.pool / ".secret.txt", share.pool / "to-dot-file.txt");
+    make_file_link("../.secret.txt", share.pool / "sub" / "up-to-dot-file.txt");
+    const struct {
+        std::string dir;
+        std::set<std::string> dirs, files;
+    } cases[] = {
+        {"", {"sub"}, {"inside.txt"}},
+        {"sub", {}, {"link-in.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("dir=" + c.dir);
+        const Response list = share.get("/api/list?dir=" + c.dir);
+        ASSERT_EQ(list.status, 200);
+        expect_no_secret(list, c.dir);
+        const auto j = nlohmann::json::parse(list.body);
+        const std::string prefix = c.dir.empty() ? "" : c.dir + "/";
+        std::set<std::string> dirs, files;
+        for (const auto& d : j["dirs"]) {
+            dirs.insert(d["name"]);
+            EXPECT_EQ(share.get("/api/list?dir=" + prefix + d["name"].get<std::string>()).status, 200) << d;
+        }
+        for (const auto& f : j["files"]) {
+            files.insert(f["name"]);
+            EXPECT_EQ(share.get("/f/" + prefix + f["name"].get<std::string>()).status, 200) << f;
+        }
+        EXPECT_EQ(dirs, c.dirs);
+        EXPECT_EQ(files, c.files);
+    }
 }
 
 TEST_F(HostilePool, DeletionsNeverReachOutside) {

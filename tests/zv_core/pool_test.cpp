@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -639,6 +640,60 @@ TEST_F(ResolveHostile, ListingOfMissingOutsideOrFileIsNotFound) {
         }
     }
     EXPECT_THROW(zv_core::list_dir(base / "no-such-pool", ""), zv_core::NotFound);
+}
+
+// A link is listed only where the other routes follow it: what it leads to
+// counts, not just its own name, or the listing gives away the size and
+// time of a file no phone may open.
+TEST(ListDir, LinksListedOnlyWhereWhatTheyLeadToIsServed) {
+    TempDir tmp;
+    const fs::path base = fs::canonical(tmp.path());
+    const fs::path pool = base / "pool";
+    write_file(base / "outside.txt", "secret");
+    fs::create_directories(base / "outside-dir");
+    write_file(pool / ".env", "secret");
+    write_file(pool / "up.bin.1a2b3c4d.zvpart", "half");
+    write_file(pool / ".git" / "config", "secret");
+    write_file(pool / "plain.txt", "shown");
+    write_file(pool / "sub" / "inner.txt", "shown");
+    const struct {
+        const char* folder;  // where the link sits
+        const char* name;
+        fs::path target;
+        bool listed;
+    } cases[] = {
+        {"", "dot-file.txt", pool / ".env", false},
+        {"", "part-file.bin", "up.bin.1a2b3c4d.zvpart", false},
+        {"", "in-dot-folder.txt", ".git/config", false},
+        {"", "dot-folder", ".git", false},
+        {"", "outside.txt", base / "outside.txt", false},
+        {"", "outside-dir", "../outside-dir", false},
+        {"", "chain-out.txt", "outside.txt", false},  // through a link with a harmless name
+        {"sub", "up-to-dot-file.txt", "../.env", false},
+        {"sub", "up-and-out.txt", "../../outside.txt", false},
+        {"", "plain-link.txt", "plain.txt", true},
+        {"", "chain.txt", "plain-link.txt", true},
+        {"", "sub-link", pool / "sub", true},
+        {"sub", "up-to-plain.txt", "../plain.txt", true},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = pool / c.folder;
+        const bool to_folder = fs::is_directory(c.target.is_absolute() ? c.target : folder / c.target);
+        if (!(to_folder ? make_dir_link : make_file_link)(c.target, folder / c.name))
+            GTEST_SKIP() << "this system makes no links here";
+    }
+    // The plain entries beside the links, and the links that are served.
+    std::map<std::string, std::set<std::string>> expected{{"", {"plain.txt", "sub"}}, {"sub", {"inner.txt"}}};
+    for (const auto& c : cases)
+        if (c.listed) expected[c.folder].insert(c.name);
+    for (const auto& [folder, names] : expected) {
+        SCOPED_TRACE("folder \"" + folder + "\"");
+        const Listing l = zv_core::list_dir(pool, folder);
+        std::set<std::string> shown;
+        for (const auto& name : dir_names(l)) shown.insert(name);
+        for (const auto& name : file_names(l)) shown.insert(name);
+        EXPECT_EQ(shown, names);
+    }
 }
 
 // ---------------------------------------------------------------- pool_summary

@@ -38,6 +38,43 @@ TEST(SettingsPath, ConfigFolderFromTheEnvironmentOrTheHomeFolder) {
     EXPECT_FALSE(fs::exists(home.path() / ".config"));  // naming the path creates nothing
 }
 
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
+
+// The program's own folder ends up the user's alone however it was found;
+// the config folder above it, which other programs share, is made private
+// only when this program makes it.
+TEST(SettingsRights, OnlyTheProgramsOwnFolderIsClosedToOthers) {
+    const struct {
+        const char* label;
+        std::optional<fs::perms> config, own;  // as found; no value: missing
+        unsigned config_after;
+    } cases[] = {
+        {"config folder open", fs::perms(0755), std::nullopt, 0755},
+        {"own folder left open by an earlier copy", fs::perms(0755), fs::perms(0755), 0755},
+        {"own folder open to all", fs::perms(0700), fs::perms(0777), 0700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        const fs::path config = home.path() / "config";
+        const ScopedEnv env("XDG_CONFIG_HOME", zv_core::path_utf8(config));
+        const fs::path own = zv_core::settings_path().parent_path();
+        for (const auto& [folder, mode] : {std::pair{config, c.config}, std::pair{own, c.own}}) {
+            if (!mode) continue;
+            fs::create_directories(folder);
+            fs::permissions(folder, *mode);
+        }
+        ASSERT_FALSE(zv_core::save_settings(zv_core::load_settings()));
+        EXPECT_EQ(mode_of(config), c.config_after);
+        EXPECT_EQ(mode_of(own), 0700u);
+        EXPECT_EQ(mode_of(zv_core::settings_path()), 0600u);
+    }
+}
+
 TEST(SettingsRights, TheFolderAndTheFileAreTheUsersAlone) {
     TempDir home;
     const ScopedEnv config("XDG_CONFIG_HOME", zv_core::path_utf8(home.path() / "config"));

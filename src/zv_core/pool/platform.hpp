@@ -42,6 +42,9 @@ struct FolderEntry {
     std::basic_string_view<fs::path::value_type> name;
     FileInfo info;  // links followed
     bool hidden_attr = false;
+    // A link or junction: where it leads was not looked at beyond its
+    // status, so whoever shows it checks that on its own.
+    bool link = false;
 };
 
 // Hands every entry of a folder with its status to `visit`, in one pass

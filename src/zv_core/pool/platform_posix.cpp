@@ -60,6 +60,16 @@ FileInfo info_of(const struct stat& st) {
     return info;
 }
 
+// Whether a folder entry is a link, from the type the folder itself
+// records; only file systems that leave it out cost a status query. An
+// entry that cannot be told counts as a link, which only costs a closer
+// look.
+bool is_link(int folder_fd, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_LNK;
+    struct stat st {};
+    return ::fstatat(folder_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 std::optional<FileInfo> stat_follow(const fs::path& path) {
@@ -89,7 +99,7 @@ std::error_code read_folder(const fs::path& folder, const std::function<void(con
         // Relative to the folder's descriptor: the folder's own path is
         // not walked again for every entry.
         struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, 0) == 0) visit({name, info_of(st)});
+        if (::fstatat(fd, entry->d_name, &st, 0) == 0) visit({name, info_of(st), false, is_link(fd, *entry)});
     }
     ::closedir(dir);
     return ec;

@@ -127,14 +127,14 @@ std::error_code read_folder(const fs::path& folder, const std::function<void(con
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{name, {}, false};
+        FolderEntry entry{name, {}, false, (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
         // The enumeration's record and a handle's information name their
         // fields alike.
         const auto take = [&entry](const auto& data) {
             entry.info = info_of(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
             entry.hidden_attr = hidden_or_system(data.dwFileAttributes);
         };
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (entry.link) {
             const auto target = info_following_links(folder / name);
             if (!target) continue;
             take(*target);

@@ -270,6 +270,11 @@ Listing list_dir(const fs::path& root, std::string_view rel) {
     const std::error_code ec = platform::read_folder(*full, [&](const platform::FolderEntry& entry) {
         std::optional<std::string> name = servable_name(entry.name);
         if (!name || hidden_by_name(*name) || entry.hidden_attr) return;
+        // A link is shown only where it leads to something the other routes
+        // serve: a hidden or outside target would otherwise give away its
+        // size and time. A plain entry needs no such look, as the folder it
+        // sits in has passed it already.
+        if (entry.link && !resolve_visible(root, out.path + '/' + *name)) return;
         if (entry.info.kind == platform::FileInfo::Kind::directory)
             out.dirs.push_back({std::move(*name)});
         else if (entry.info.kind == platform::FileInfo::Kind::regular)

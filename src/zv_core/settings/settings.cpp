@@ -104,6 +104,12 @@ fs::path settings_path() {
     return platform::app_data_dir() / utf8_path(APP_KEY) / "settings.json";
 }
 
+std::error_code make_settings_dir() {
+    const fs::path folder = settings_path().parent_path();
+    if (auto ec = platform::create_private_dirs(folder)) return ec;
+    return platform::close_to_others(folder);
+}
+
 Settings load_settings() {
     Settings s = DEFAULTS;
     const std::optional<json> file = read_json(settings_path());
@@ -126,8 +132,8 @@ Settings load_settings() {
 }
 
 std::error_code save_settings(const Settings& settings) {
+    if (auto ec = make_settings_dir()) return ec;
     const fs::path path = settings_path();
-    if (auto ec = platform::create_private_dirs(path.parent_path())) return ec;
     fs::path temp = path;
     temp += ".tmp";
     if (auto ec = platform::write_private_file(temp, settings_text(settings))) return ec;

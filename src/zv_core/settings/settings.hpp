@@ -34,6 +34,14 @@ inline const Settings DEFAULTS{};
 // The settings file's full path; does not touch the disk.
 std::filesystem::path settings_path();
 
+// The program's own folder, which holds the settings file and, in a session
+// without a runtime folder, the single-instance lock and wake socket: made
+// when missing and closed to other users, an existing one included, as
+// earlier copies could leave it open to everyone. The folders above it
+// belong to other programs too: missing ones are made for the user alone,
+// existing ones are left as they are.
+[[nodiscard]] std::error_code make_settings_dir();
+
 // Never fails: a missing, unreadable or malformed file gives the defaults,
 // and a value of the wrong type or out of range gives that key's default
 // (a new pass code for the token, the default pool for an empty pool).

@@ -17,6 +17,10 @@ fs::path app_data_dir();
 // an existing folder is fine.
 std::error_code create_private_dirs(const fs::path& folder);
 
+// Takes every access but the user's off an existing folder of the
+// program's own.
+std::error_code close_to_others(const fs::path& folder);
+
 // Writes a new file that only the user can read, replacing whatever was at
 // that name (without following a link there), and flushes it to the disk.
 std::error_code write_private_file(const fs::path& path, std::string_view bytes);

@@ -51,6 +51,12 @@ std::error_code create_private_dirs(const fs::path& folder) {
     return {};
 }
 
+std::error_code close_to_others(const fs::path& folder) {
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+    return ec;
+}
+
 std::error_code write_private_file(const fs::path& path, std::string_view bytes) {
     // A fresh, exclusive file: an old one (or a link planted at the name)
     // could carry wider permissions or point anywhere.

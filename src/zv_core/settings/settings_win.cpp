@@ -38,6 +38,10 @@ std::error_code create_private_dirs(const fs::path& folder) {
     return ec;
 }
 
+std::error_code close_to_others(const fs::path&) {
+    return {};  // it took its access list from the folder above, which is the user's alone
+}
+
 std::error_code write_private_file(const fs::path& path, std::string_view bytes) {
     // Deleting first removes a link itself rather than what it points to.
     if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
