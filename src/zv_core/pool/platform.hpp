@@ -71,10 +71,5 @@ bool move_to_trash(const fs::path& path);
 // their limit of 255: UTF-8 bytes on Linux, UTF-16 units on NTFS.
 std::size_t name_length(std::u32string_view name);
 
-// Bytes from the system's cryptographically strong random source.
-void random_bytes(unsigned char* out, std::size_t n);
-
-// The SHA-256 digest of the bytes.
-std::array<unsigned char, 32> sha256(std::string_view bytes);
 
 }  // namespace zv_core::platform

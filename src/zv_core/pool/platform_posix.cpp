@@ -1,20 +1,19 @@
 // POSIX (Linux) leaves of the share pool.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <QCryptographicHash>
-#include <QStandardPaths>
-#include <QString>
+#include <fstream>
+#include <iterator>
 
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
+#include "zv_core/pool/user_dirs.hpp"
+#include "zv_core/text/env.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace zv_core {
@@ -133,34 +132,16 @@ std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
     return {};
 }
 
-void random_bytes(unsigned char* out, std::size_t n) {
-    while (n > 0) {
-        const ssize_t got = ::getrandom(out, n, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            std::perror("getrandom");
-            std::abort();  // never hand out a guessable pass code
-        }
-        out += got;
-        n -= static_cast<std::size_t>(got);
-    }
-}
-
-std::array<unsigned char, 32> sha256(std::string_view bytes) {
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                                       QCryptographicHash::Sha256);
-    std::array<unsigned char, 32> out{};
-    std::copy(digest.begin(), digest.end(), out.begin());
-    return out;
-}
-
 }  // namespace platform
 
 fs::path downloads_dir() {
-    const QString known = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!known.isEmpty()) return fs::path(known.toStdString());
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / "Downloads";
+    const auto home = platform::env_text("HOME");
+    const fs::path home_dir = home ? utf8_path(*home) : fs::path();
+    const auto config = platform::env_text("XDG_CONFIG_HOME");
+    const fs::path config_dir = config ? utf8_path(*config) : home_dir / ".config";
+    std::ifstream file(config_dir / "user-dirs.dirs", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return user_dirs_download(text, home_dir).value_or(home_dir / "Downloads");
 }
 
 }  // namespace zv_core

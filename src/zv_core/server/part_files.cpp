@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "zv_core/crypto/crypto.hpp"
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/text/text.hpp"

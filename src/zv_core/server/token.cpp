@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "zv_core/pool/platform.hpp"
+#include "zv_core/crypto/crypto.hpp"
 
 namespace zv_core {
 
