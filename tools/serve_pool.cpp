@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     fs::create_directories(options.pool, ec);
 
     zv_core::DropServer server(options.pool, options.token, options.allow_delete,
-                               [](const std::string& kind, const zv_core::EventInfo& info) {
-                                   ordered_json line{{"event", kind}};
-                                   for (const auto& [key, value] : info.items()) line[key] = value;
+                               [](const zv_core::ServerEvent& event) {
+                                   ordered_json line{{"event", zv_core::event_kind(event)}};
+                                   line.update(zv_core::event_fields(event));
                                    emit(line);
                                });
     const auto first = start(server, options);

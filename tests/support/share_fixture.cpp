@@ -5,10 +5,10 @@
 
 namespace zv_test {
 
-void EventLog::add(const std::string& kind, const zv_core::EventInfo& info) {
+void EventLog::add(const zv_core::ServerEvent& event) {
     {
         std::lock_guard guard(mutex_);
-        events_.push_back({kind, info});
+        events_.push_back({std::string(zv_core::event_kind(event)), zv_core::event_fields(event)});
     }
     changed_.notify_all();
 }
@@ -38,7 +38,7 @@ std::optional<Event> EventLog::wait_for(const std::string& kind, std::size_t cou
 }
 
 zv_core::EventFn EventLog::receiver() {
-    return [this](const std::string& kind, const zv_core::EventInfo& info) { add(kind, info); };
+    return [this](const zv_core::ServerEvent& event) { add(event); };
 }
 
 ShareFixture::ShareFixture(bool allow_delete, zv_core::RecycleFn recycle, zv_core::ConnectionLimits limits)

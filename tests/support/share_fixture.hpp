@@ -10,20 +10,23 @@
 
 #include "http_client.hpp"
 #include "temp_dir.hpp"
+#include <nlohmann/json.hpp>
+
 #include "zv_core/server/drop_server.hpp"
 
 namespace zv_test {
 
+// An event as its kind and fields, which tables of cases compare easily.
 struct Event {
     std::string kind;
-    zv_core::EventInfo info;
+    nlohmann::ordered_json info;
 };
 
 // Events arrive on connection threads; tests wait for them instead of
 // sleeping.
 class EventLog {
 public:
-    void add(const std::string& kind, const zv_core::EventInfo& info);
+    void add(const zv_core::ServerEvent& event);
     std::vector<Event> all() const;
     std::vector<Event> of_kind(const std::string& kind) const;
     // Waits (a few seconds at most) until `count` events of the kind arrived.

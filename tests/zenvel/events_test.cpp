@@ -9,11 +9,15 @@
 namespace {
 
 using namespace zv_test;
-using zv_core::EventInfo;
+using zv_core::DeleteEvent;
+using zv_core::DownloadEvent;
+using zv_core::ErrorEvent;
+using zv_core::UploadEvent;
+using zv_core::VisitEvent;
 
 class Events : public AppTest {
 protected:
-    void raise(zenvel::Share& sh, const std::string& kind, EventInfo info) { sh.server.event(kind, std::move(info)); }
+    void raise(zenvel::Share& sh, const zv_core::ServerEvent& event) { sh.server.event(event); }
 };
 
 TEST(DeviceName, FirstKnownWordOfTheUserAgent) {
@@ -33,8 +37,8 @@ TEST(DeviceName, FirstKnownWordOfTheUserAgent) {
 TEST_F(Events, VisitAndUploadAreLoggedAndTheDeviceIsListed) {
     auto& a = start();
     auto& sh = a.cur();
-    raise(sh, "visit", {{"ip", "192.168.1.50"}, {"ua", "Mozilla/5.0 (Linux; Android 14)"}});
-    raise(sh, "up", {{"ip", "192.168.1.50"}, {"name", "IMG_0001.jpg"}, {"size", 2048000}, {"renamed", false}});
+    raise(sh, VisitEvent{"192.168.1.50", "Mozilla/5.0 (Linux; Android 14)"});
+    raise(sh, UploadEvent{"192.168.1.50", "IMG_0001.jpg", 2048000, false});
     EXPECT_FALSE(ui.logged("連進來了"));  // nothing happens before the queue is drained
     a.poll();
     EXPECT_EQ(ui.line_with("連進來了"), (LogLine{"📱 Android 手機 連進來了（192.168.1.50）", "ok"}));
@@ -46,39 +50,32 @@ TEST_F(Events, VisitAndUploadAreLoggedAndTheDeviceIsListed) {
 TEST_F(Events, EachKindWritesItsLine) {
     auto& a = start();
     auto& sh = a.cur();
-    raise(sh, "visit", {{"ip", "192.168.1.51"}, {"ua", "iPhone"}});
-    const std::pair<std::pair<const char*, EventInfo>, LogLine> cases[] = {
-        {{"up", {{"ip", "192.168.1.51"}, {"name", "a.txt"}, {"size", 10}, {"renamed", true}}},
-         {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", "ok"}},
-        {{"up", {{"ip", "192.168.1.99"}, {"name", "b.txt"}, {"size", 1536}, {"renamed", false}}},
-         {"⬆ 手機 上傳了「b.txt」（1.5 KB）", "ok"}},
-        {{"down", {{"ip", "192.168.1.51"}, {"name", "c.mp4"}, {"size", 3221225472.0}}},
-         {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", "dim"}},
-        {{"del", {{"ip", "192.168.1.51"}, {"name", "d.jpg"}}}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", "warn"}},
-        {{"err", {{"ip", "192.168.1.77"}, {"msg", "通行碼不對"}}}, {"⚠ 通行碼不對（192.168.1.77）", "warn"}},
-        {{"err", {{"ip", "192.168.1.77"}}}, {"⚠ （192.168.1.77）", "warn"}},
+    raise(sh, VisitEvent{"192.168.1.51", "iPhone"});
+    const std::pair<zv_core::ServerEvent, LogLine> cases[] = {
+        {UploadEvent{"192.168.1.51", "a.txt", 10, true}, {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", "ok"}},
+        {UploadEvent{"192.168.1.99", "b.txt", 1536, false}, {"⬆ 手機 上傳了「b.txt」（1.5 KB）", "ok"}},
+        {DownloadEvent{"192.168.1.51", "c.mp4", 3221225472}, {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", "dim"}},
+        {DeleteEvent{"192.168.1.51", "d.jpg"}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", "warn"}},
+        {ErrorEvent{"192.168.1.77", "通行碼不對"}, {"⚠ 通行碼不對（192.168.1.77）", "warn"}},
+        {ErrorEvent{"192.168.1.77", ""}, {"⚠ （192.168.1.77）", "warn"}},
     };
     for (const auto& [event, line] : cases) {
-        raise(sh, event.first, event.second);
+        raise(sh, event);
         a.poll();
         EXPECT_EQ(ui.lines.back(), line);
     }
-    const auto count = ui.lines.size();
-    raise(sh, "mystery", {{"ip", "1.2.3.4"}});
-    a.poll();
-    EXPECT_EQ(ui.lines.size(), count);
 }
 
 TEST_F(Events, RepeatedVisitRenamesSilentlyAndOnlyOutsideAddressesCountAsWan) {
     auto& a = start();
     auto& sh = a.cur();
-    raise(sh, "visit", {{"ip", "49.216.22.4"}, {"ua", "iPhone"}});
-    raise(sh, "visit", {{"ip", "192.168.1.77"}, {"ua", "iPad"}});
-    raise(sh, "visit", {{"ip", "127.0.0.1"}, {"ua", ""}});
+    raise(sh, VisitEvent{"49.216.22.4", "iPhone"});
+    raise(sh, VisitEvent{"192.168.1.77", "iPad"});
+    raise(sh, VisitEvent{"127.0.0.1", ""});
     a.poll();
     EXPECT_EQ(sh.wan_seen, "49.216.22.4");
     const auto count = ui.lines.size();
-    raise(sh, "visit", {{"ip", "192.168.1.77"}, {"ua", "Android"}});
+    raise(sh, VisitEvent{"192.168.1.77", "Android"});
     a.poll();
     EXPECT_EQ(ui.lines.size(), count);
     EXPECT_EQ(ui.view().devices, "這次連過的手機：iPhone（49.216.22.4）、Android 手機（192.168.1.77）、裝置（127.0.0.1）");
@@ -88,7 +85,7 @@ TEST_F(Events, UploadBalloonOnlyWhileHidden) {
     auto& a = start();
     a.new_share(folder("two"));
     ui.hidden_ = true;
-    raise(*a.share(2), "up", {{"ip", "192.168.1.5"}, {"name", "p.png"}, {"size", 5}, {"renamed", false}});
+    raise(*a.share(2), UploadEvent{"192.168.1.5", "p.png", 5, false});
     a.poll();
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_EQ(ui.balloons[0], (Dialog{"手機傳來檔案", "p.png（5 B）\u3000→ 分享 2\n點右下角圖示右鍵可打開分享池資料夾。"}));
@@ -98,13 +95,13 @@ TEST_F(Events, LinesCarryTheShareOnlyWhileSeveralExist) {
     auto& a = start();
     auto& s1 = a.cur();
     auto* s2 = a.new_share(folder("two"));
-    raise(*s2, "err", {{"ip", "1.1.1.1"}, {"msg", "x"}});
-    raise(s1, "err", {{"ip", "1.1.1.1"}, {"msg", "y"}});
+    raise(*s2, ErrorEvent{"1.1.1.1", "x"});
+    raise(s1, ErrorEvent{"1.1.1.1", "y"});
     a.poll();
     EXPECT_EQ(ui.lines[ui.lines.size() - 2].text, "[分享 2] ⚠ x（1.1.1.1）");
     EXPECT_EQ(ui.lines.back().text, "[分享 1] ⚠ y（1.1.1.1）");
     a.close_share(s2, false);
-    raise(s1, "err", {{"ip", "1.1.1.1"}, {"msg", "z"}});
+    raise(s1, ErrorEvent{"1.1.1.1", "z"});
     a.poll();
     EXPECT_EQ(ui.lines.back().text, "⚠ z（1.1.1.1）");
 }
@@ -116,10 +113,10 @@ TEST_F(Events, UploadToAnotherShareLeavesTheShownSummaryAlone) {
     write_file(u8(stored.pool) / "new.bin", "12345");
     a.poll();  // the start-up firewall answer refreshes the window
     ui.summary.reset();
-    raise(s1, "up", {{"ip", "192.168.1.5"}, {"name", "new.bin"}, {"size", 5}, {"renamed", false}});
+    raise(s1, UploadEvent{"192.168.1.5", "new.bin", 5, false});
     a.poll();
     EXPECT_FALSE(ui.summary);
-    raise(*a.share(2), "del", {{"ip", "192.168.1.5"}, {"name", "x"}});
+    raise(*a.share(2), DeleteEvent{"192.168.1.5", "x"});
     a.poll();
     EXPECT_EQ(ui.summary, (zenvel::SummaryView{"目前 0 個檔案，共 0 B（只算第一層）", "TEXT_DIM"}));
 }

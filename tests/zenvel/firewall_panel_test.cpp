@@ -225,10 +225,10 @@ TEST_F(FirewallPanel, AVisitFromOutsideShowsTheWanChannelWorks) {
     ops->ppp = {ppp_ip("118.166.10.20")};
     auto& a = start();
     a.poll();
-    a.cur().server.event("visit", {{"ip", "49.216.22.4"}, {"ua", "iPhone"}});
+    a.cur().server.event(zv_core::VisitEvent{"49.216.22.4", "iPhone"});
     a.poll();
     EXPECT_EQ(ui.fw->label, "✔ 外網連得進來（剛剛有手機從 49.216.22.4 連進來）");
-    a.cur().server.event("visit", {{"ip", "192.168.1.77"}, {"ua", "iPhone"}});
+    a.cur().server.event(zv_core::VisitEvent{"192.168.1.77", "iPhone"});
     a.poll();
     EXPECT_EQ(ui.fw->label, "✔ 外網連得進來（剛剛有手機從 49.216.22.4 連進來）");
     EXPECT_FALSE(ui.fw->button_enabled);

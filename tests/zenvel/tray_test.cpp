@@ -126,7 +126,7 @@ TEST_F(Tray, WithoutAnIconThereAreNoIconUpdatesAndNoBalloons) {
     EXPECT_FALSE(a.tray());
     EXPECT_TRUE(ui.icons.empty());
     ui.hidden_ = true;
-    a.cur().server.event("up", {{"ip", "192.168.1.5"}, {"name", "x"}, {"size", 1}, {"renamed", false}});
+    a.cur().server.event(zv_core::UploadEvent{"192.168.1.5", "x", 1, false});
     a.poll();
     EXPECT_TRUE(ui.balloons.empty());
 }

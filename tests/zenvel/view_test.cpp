@@ -53,8 +53,8 @@ TEST_F(View, StateRowDevicesAndQrOfARunningShare) {
     } else {
         EXPECT_EQ(v.qr.text.rfind("QR Code 產生失敗：", 0), 0u);
     }
-    a.cur().server.event("visit", {{"ip", "192.168.1.50"}, {"ua", "Android"}});
-    a.cur().server.event("visit", {{"ip", "192.168.1.51"}, {"ua", "iPhone"}});
+    a.cur().server.event(zv_core::VisitEvent{"192.168.1.50", "Android"});
+    a.cur().server.event(zv_core::VisitEvent{"192.168.1.51", "iPhone"});
     a.poll();
     EXPECT_EQ(ui.view().devices, "這次連過的手機：Android 手機（192.168.1.50）、iPhone（192.168.1.51）");
     a.copy_url();

@@ -37,7 +37,7 @@ TEST_F(DownloadTest, WholeAttachmentRaisesDown) {
     EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
     const auto down = share.events.wait_for("down");
     ASSERT_TRUE(down);
-    EXPECT_EQ(down->info, (zv_core::EventInfo{{"ip", "127.0.0.1"}, {"name", "照片 1.jpg"}, {"size", kSize}}));
+    EXPECT_EQ(down->info, (nlohmann::ordered_json{{"ip", "127.0.0.1"}, {"name", "照片 1.jpg"}, {"size", kSize}}));
 }
 
 TEST_F(DownloadTest, InlineViewKeepsConnectionAndRaisesNoDown) {

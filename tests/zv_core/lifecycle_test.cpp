@@ -121,7 +121,7 @@ TEST(Lifecycle, PoolChangeAppliesToTheNextRequest) {
 TEST(Lifecycle, FailingEventReceiverDoesNotBreakTheRequest) {
     TempDir dir;
     zv_core::DropServer server(dir.path(), "right-code-1", false,
-                               [](const std::string&, const zv_core::EventInfo&) { throw std::runtime_error("x"); });
+                               [](const zv_core::ServerEvent&) { throw std::runtime_error("x"); });
     const auto started = server.start("127.0.0.1", 0, 1);
     ASSERT_TRUE(started.ok());
     EXPECT_EQ(request(started.port, "GET", "/?k=right-code-1").status, 302);
@@ -196,7 +196,7 @@ TEST(Lifecycle, NoEventReachesTheReceiverOnceTheServerIsDestroyed) {
     const std::size_t threads_before = thread_count();
     {
         zv_core::DropServer server(dir.path(), "the-code-123", false,
-                                   [delivered](const std::string&, const zv_core::EventInfo&) { ++*delivered; });
+                                   [delivered](const zv_core::ServerEvent&) { ++*delivered; });
         // Holds the upload inside its handler until the server is gone.
         server.set_free_space([gate](const fs::path&) -> std::optional<std::uint64_t> {
             if (gate->first.exchange(false)) {

@@ -56,7 +56,7 @@ TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
     EXPECT_TRUE(part_files(share.pool).empty());
     const auto up = share.events.wait_for("up");
     ASSERT_TRUE(up);
-    EXPECT_EQ(up->info, (zv_core::EventInfo{{"ip", "127.0.0.1"},
+    EXPECT_EQ(up->info, (nlohmann::ordered_json{{"ip", "127.0.0.1"},
                                             {"name", "照片 1.jpg"},
                                             {"size", content.size()},
                                             {"renamed", false}}));

@@ -36,7 +36,7 @@ TEST(Upload, StoresBytesExactlyAndRaisesUp) {
     EXPECT_TRUE(read_file(share.pool / u8("照片 1.jpg")) == content);
     const auto up = share.events.wait_for("up");
     ASSERT_TRUE(up);
-    EXPECT_EQ(up->info, (zv_core::EventInfo{
+    EXPECT_EQ(up->info, (nlohmann::ordered_json{
                             {"ip", "127.0.0.1"}, {"name", "照片 1.jpg"}, {"size", 3145735}, {"renamed", false}}));
     EXPECT_FALSE(has_part_file(share.pool));
 }

@@ -21,8 +21,7 @@ namespace zenvel {
 struct EvMsg {
     int sid = 0;
     std::uint64_t serial = 0;
-    std::string kind;
-    zv_core::EventInfo info;
+    zv_core::ServerEvent event;
 };
 
 // The answer of a firewall status query.

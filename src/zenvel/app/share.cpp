@@ -8,8 +8,8 @@ namespace {
 
 zv_core::EventFn sink(int sid, std::uint64_t serial, ShareEventFn on_event) {
     if (!on_event) return {};
-    return [sid, serial, on_event = std::move(on_event)](const std::string& kind, const zv_core::EventInfo& info) {
-        on_event(sid, serial, kind, info);
+    return [sid, serial, on_event = std::move(on_event)](const zv_core::ServerEvent& event) {
+        on_event(sid, serial, event);
     };
 }
 

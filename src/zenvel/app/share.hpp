@@ -17,8 +17,7 @@ namespace zenvel {
 
 // Called on server threads with the share's number and serial in front of
 // the server's own event.
-using ShareEventFn =
-    std::function<void(int sid, std::uint64_t serial, const std::string& kind, const zv_core::EventInfo& info)>;
+using ShareEventFn = std::function<void(int sid, std::uint64_t serial, const zv_core::ServerEvent& event)>;
 
 // Channel ("lan", "ppp") to the chosen address; empty text for none.
 using IpChoices = std::map<std::string, std::string>;

@@ -48,8 +48,9 @@ std::unique_ptr<Share> ZVApp::_make_share(int sid, std::string pool, std::string
                                           bool allow_delete, int port, IpChoices ip) {
     // The sink runs on server threads and may outlive this controller: it
     // holds the queue, never the controller.
-    ShareEventFn sink = [q = q_](int n, std::uint64_t serial, const std::string& kind,
-                                 const zv_core::EventInfo& info) { q->post(EvMsg{n, serial, kind, info}); };
+    ShareEventFn sink = [q = q_](int n, std::uint64_t serial, const zv_core::ServerEvent& event) {
+        q->post(EvMsg{n, serial, event});
+    };
     return std::make_unique<Share>(sid, next_serial_++, std::move(pool), std::move(token), std::move(channel),
                                    allow_delete, port, std::move(ip), std::move(sink));
 }
@@ -95,7 +96,7 @@ void ZVApp::_drain(Message& message) {
                 // A share closed meanwhile, or a later share that got its
                 // number again, is not the share that raised the event.
                 Share* sh = share(m.sid);
-                if (sh && sh->serial == m.serial) _on_event(*sh, m.kind, m.info);
+                if (sh && sh->serial == m.serial) _on_event(*sh, m.event);
             } else if constexpr (std::is_same_v<M, FwMsg>) {
                 fw_ = std::move(m.status);
                 refresh_ui();

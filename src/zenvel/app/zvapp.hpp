@@ -113,7 +113,12 @@ public:
     bool _refuse_locked();
 
     // --- events and log ---------------------------------------------------
-    void _on_event(Share& sh, const std::string& kind, const zv_core::EventInfo& info);
+    void _on_event(Share& sh, const zv_core::ServerEvent& event);
+    void _on_event(Share& sh, const zv_core::VisitEvent& e);
+    void _on_event(Share& sh, const zv_core::UploadEvent& e);
+    void _on_event(Share& sh, const zv_core::DownloadEvent& e);
+    void _on_event(Share& sh, const zv_core::DeleteEvent& e);
+    void _on_event(Share& sh, const zv_core::ErrorEvent& e);
     void _slog(const Share& sh, const std::string& text, const std::string& tag = "dim");
 
     // --- addresses --------------------------------------------------------

@@ -9,15 +9,16 @@ namespace zenvel {
 
 namespace {
 
-std::string text_field(const zv_core::EventInfo& info, const char* key) {
-    const auto it = info.find(key);
-    return it != info.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string size_text(std::uint64_t size) {
+    return zv_core::fmt_size(static_cast<double>(size));
 }
 
-std::string size_field(const zv_core::EventInfo& info) {
-    const auto it = info.find("size");
-    return zv_core::fmt_size(it != info.end() && it->is_number() ? std::optional<double>(it->get<double>())
-                                                                  : std::nullopt);
+// The device a phone named itself as when it came in; "手機" for one that
+// did not.
+std::string device_of(const Share& sh, const std::string& ip) {
+    for (const auto& [address, name] : sh.devices)
+        if (address == ip) return name;
+    return "手機";
 }
 
 }  // namespace
@@ -26,47 +27,49 @@ void ZVApp::_slog(const Share& sh, const std::string& text, const std::string& t
     ui_.log(shares_.size() > 1 ? "[" + sh.name() + "] " + text : text, tag);
 }
 
-void ZVApp::_on_event(Share& sh, const std::string& kind, const zv_core::EventInfo& info) {
-    const std::string ip = text_field(info, "ip");
-    std::string device = "手機";
-    for (const auto& [address, name] : sh.devices)
-        if (address == ip) device = name;
-    const std::string name = text_field(info, "name");
+void ZVApp::_on_event(Share& sh, const zv_core::ServerEvent& event) {
+    std::visit([&](const auto& e) { _on_event(sh, e); }, event);
+}
 
-    if (kind == "visit") {
-        const std::string named = device_name(text_field(info, "ua"));
-        bool known = false;
-        for (auto& [address, stored] : sh.devices)
-            if (address == ip) {
-                stored = named;
-                known = true;
-            }
-        if (!known) {
-            sh.devices.emplace_back(ip, named);
-            _slog(sh, "📱 " + named + " 連進來了（" + ip + "）", "ok");
+void ZVApp::_on_event(Share& sh, const zv_core::VisitEvent& e) {
+    const std::string named = device_name(e.ua);
+    bool known = false;
+    for (auto& [address, stored] : sh.devices)
+        if (address == e.ip) {
+            stored = named;
+            known = true;
         }
-        if (!ip.empty() && !zv_core::is_lan_ip(ip) && !ip.starts_with("127.")) sh.wan_seen = ip;
-        refresh_ui();
-    } else if (kind == "up") {
-        const auto renamed = info.find("renamed");
-        const bool was_renamed = renamed != info.end() && renamed->is_boolean() && renamed->get<bool>();
-        _slog(sh,
-              "⬆ " + device + " 上傳了「" + name + "」（" + size_field(info) + "）" +
-                  (was_renamed ? "\u3000同名，已改名存放" : ""),
-              "ok");
-        if (&sh == cur_) refresh_summary();
-        if (tray_ && hidden())
-            ui_.balloon("手機傳來檔案", name + "（" + size_field(info) + "）" +
-                                            (shares_.size() > 1 ? "\u3000→ " + sh.name() : std::string()) +
-                                            "\n點右下角圖示右鍵可打開分享池資料夾。");
-    } else if (kind == "down") {
-        _slog(sh, "⬇ " + device + " 下載了「" + name + "」（" + size_field(info) + "）", "dim");
-    } else if (kind == "del") {
-        _slog(sh, "🗑 " + device + " 刪除了「" + name + "」（在資源回收筒）", "warn");
-        if (&sh == cur_) refresh_summary();
-    } else if (kind == "err") {
-        _slog(sh, "⚠ " + text_field(info, "msg") + "（" + ip + "）", "warn");
+    if (!known) {
+        sh.devices.emplace_back(e.ip, named);
+        _slog(sh, "📱 " + named + " 連進來了（" + e.ip + "）", "ok");
     }
+    if (!e.ip.empty() && !zv_core::is_lan_ip(e.ip) && !e.ip.starts_with("127.")) sh.wan_seen = e.ip;
+    refresh_ui();
+}
+
+void ZVApp::_on_event(Share& sh, const zv_core::UploadEvent& e) {
+    _slog(sh,
+          "⬆ " + device_of(sh, e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
+              (e.renamed ? "\u3000同名，已改名存放" : ""),
+          "ok");
+    if (&sh == cur_) refresh_summary();
+    if (tray_ && hidden())
+        ui_.balloon("手機傳來檔案", e.name + "（" + size_text(e.size) + "）" +
+                                        (shares_.size() > 1 ? "\u3000→ " + sh.name() : std::string()) +
+                                        "\n點右下角圖示右鍵可打開分享池資料夾。");
+}
+
+void ZVApp::_on_event(Share& sh, const zv_core::DownloadEvent& e) {
+    _slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", "dim");
+}
+
+void ZVApp::_on_event(Share& sh, const zv_core::DeleteEvent& e) {
+    _slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", "warn");
+    if (&sh == cur_) refresh_summary();
+}
+
+void ZVApp::_on_event(Share& sh, const zv_core::ErrorEvent& e) {
+    _slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", "warn");
 }
 
 }  // namespace zenvel

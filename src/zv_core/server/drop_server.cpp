@@ -80,8 +80,8 @@ bool DropServer::check_key(const std::string& ip, const std::string& key) {
     return share_->check_key(ip, key, share_->token(), RequestSite::direct);
 }
 
-void DropServer::event(const std::string& kind, EventInfo fields) {
-    share_->event(kind, std::move(fields));
+void DropServer::event(const ServerEvent& event) {
+    share_->event(event);
 }
 
 void DropServer::set_clock(std::function<double()> clock) {

@@ -65,7 +65,7 @@ public:
     void set_allow_delete(bool allow);
 
     bool check_key(const std::string& ip, const std::string& key);
-    void event(const std::string& kind, EventInfo fields);
+    void event(const ServerEvent& event);
 
     // Seams, safe to set at any time. The clock gives wall-clock seconds;
     // free_space gives the free bytes of a folder's volume; limits apply to

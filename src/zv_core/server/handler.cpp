@@ -153,7 +153,7 @@ void Handler::_get() {
             return;
         }
         wire_.mark_authorised(token_);
-        share_.event("visit", {{"ip", _client()}, {"ua", request_.header("User-Agent").value_or("")}});
+        share_.event(VisitEvent{_client(), request_.header("User-Agent").value_or("")});
         _send(302, {}, kHtml,
               {{"Location", "/"}, {"Set-Cookie", _cookie_name() + "=" + token_ + std::string(kCookieAttributes)}});
         return;
@@ -245,7 +245,7 @@ void Handler::_delete(const std::string& rel) {
         _json(500, {{"error", "刪不掉（檔案可能正在使用中）"}});
         return;
     }
-    share_.event("del", {{"ip", _client()}, {"name", path_utf8(full->filename())}});
+    share_.event(DeleteEvent{_client(), path_utf8(full->filename())});
     _json(200, {{"ok", true}});
 }
 

@@ -235,7 +235,7 @@ void Handler::_append_upload(std::string_view id_text) {
     fs::path final_path;
     if (const auto ec = rename_into_place(share_.lock, upload.folder, upload.name, upload.part, final_path)) {
         release.end();
-        share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + upload.name + "」沒有完成：" + ec.message()}});
+        share_.event(ErrorEvent{_client(), "上傳「" + upload.name + "」沒有完成：" + ec.message()});
         _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
         return;
     }
@@ -243,7 +243,7 @@ void Handler::_append_upload(std::string_view id_text) {
     share_.resumables.forget(id);
     const std::string stored = path_utf8(final_path.filename());
     const bool renamed = stored != upload.name;
-    share_.event("up", {{"ip", _client()}, {"name", stored}, {"size", upload.length}, {"renamed", renamed}});
+    share_.event(UploadEvent{_client(), stored, upload.length, renamed});
     _json(200, {{"ok", true}, {"name", stored}, {"renamed", renamed}},
           {{"Upload-Offset", std::to_string(upload.length)}, {"Tus-Resumable", std::string(kVersion)}});
 }

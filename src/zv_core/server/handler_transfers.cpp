@@ -71,7 +71,7 @@ void Handler::_file(const std::string& rel, bool attachment) {
     }
     if (!wire_.send_file(head, file, first, length)) return;
     // Views and a player's range requests are not downloads.
-    if (attachment && !partial) share_.event("down", {{"ip", _client()}, {"name", name}, {"size", size}});
+    if (attachment && !partial) share_.event(DownloadEvent{_client(), name, size});
 }
 
 void Handler::_upload(const std::string& dir, const std::string& name) {
@@ -106,7 +106,7 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
         return;
     }
     const std::string stored = path_utf8(final_path.filename());
-    share_.event("up", {{"ip", _client()}, {"name", stored}, {"size", received}, {"renamed", stored != cleaned}});
+    share_.event(UploadEvent{_client(), stored, received, stored != cleaned});
     _json(200, {{"ok", true}, {"name", stored}});
 }
 
@@ -124,7 +124,7 @@ void Handler::_no_space(std::uint64_t free, const Headers& extra) {
 
 void Handler::_upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra) {
     const std::string error = receipt.space_left ? no_space_text(*receipt.space_left) : receipt.error;
-    share_.event("err", {{"ip", _client()}, {"msg", "上傳「" + name + "」沒有完成：" + error}});
+    share_.event(ErrorEvent{_client(), "上傳「" + name + "」沒有完成：" + error});
     if (receipt.space_left)
         _no_space(*receipt.space_left, extra);
     else

@@ -110,7 +110,7 @@ bool ShareState::check_key(const std::string& ip, const std::string& key, const 
         if (same_secret(token, key)) return true;
         failures->push_back({now, 0});
     }
-    event("err", {{"ip", ip}, {"msg", "有裝置用錯的通行碼連進來（舊的 QR Code？）"}});
+    event(ErrorEvent{ip, "有裝置用錯的通行碼連進來（舊的 QR Code？）"});
     return false;
 }
 
@@ -136,11 +136,11 @@ bool ShareState::check_cookie(const std::string& ip, const std::vector<std::stri
     return false;
 }
 
-void ShareState::event(const std::string& kind, EventInfo fields) const {
+void ShareState::event(const ServerEvent& event) const {
     std::shared_lock guard(sink_mutex_);
     if (!on_event_) return;
     try {
-        on_event_(kind, fields);
+        on_event_(event);
     } catch (...) {
         // A failing receiver must not break the phone's request.
     }

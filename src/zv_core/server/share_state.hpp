@@ -49,7 +49,7 @@ public:
     // same value with every request, a guesser a new one each time.
     bool check_cookie(const std::string& ip, const std::vector<std::string_view>& values, const std::string& token,
                       RequestSite site);
-    void event(const std::string& kind, EventInfo fields) const;
+    void event(const ServerEvent& event) const;
     // Ends event delivery: once this returns, no callback runs or will run.
     void mute_events();
     bool recycle(const fs::path& path) const { return recycle_(path); }
