@@ -8,6 +8,7 @@ const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/ph
 const { expectNames, expectText } = require("./support/expect");
 const { HeldUploads } = require("./support/held_uploads");
 const { file } = require("./support/uploads");
+const { PALETTES, rgb } = require("./support/palettes");
 
 const NO_CONNECTION = "連不到電腦：請確認電腦上的「Zenvel」還開著、手機和電腦在同一個網路。";
 
@@ -16,8 +17,8 @@ useBrowser();
 const refresh = (page) => page.getByText("↻ 重新整理").click();
 
 // The refusal page, once the reload has brought it, with the note of an
-// upload batch it cut short.
-async function expectDenied(page, note = []) {
+// upload batch it cut short, in the colours of the phone's scheme.
+async function expectDenied(page, note = [], scheme = "light") {
   await page.getByText("📲 請重新掃描 QR Code").waitFor();
   if (note.length) await page.locator("#batch-note").waitFor();
   assert.deepEqual(
@@ -34,7 +35,7 @@ async function expectDenied(page, note = []) {
         ...note,
       ],
       scripts: 0,
-      background: "rgb(26, 26, 32)",
+      background: rgb(PALETTES[scheme].bg),
     },
   );
 }
@@ -73,23 +74,25 @@ test("a listing error is shown and the pool comes back in place of the folder", 
   await expectText(page, "#msg", "找不到這個資料夾");
 });
 
-test("a stopped share shows the connection text; running again with a new pass code, it turns the page into DENIED", async (t) => {
-  const share = await Share.forTest(t);
-  share.write("a.txt", "a");
-  const page = await openPhone(t, share);
-  await expectNames(page, ["a.txt"]);
+for (const scheme of Object.keys(PALETTES)) {
+  test(`a stopped share shows the connection text; running again with a new pass code, it turns the ${scheme} page into DENIED`, async (t) => {
+    const share = await Share.forTest(t);
+    share.write("a.txt", "a");
+    const page = await openPhone(t, share, { colorScheme: scheme });
+    await expectNames(page, ["a.txt"]);
 
-  await share.command("stop");
-  await refresh(page);
-  await expectText(page, "#msg", NO_CONNECTION);
-  await expectNames(page, ["a.txt"]);
+    await share.command("stop");
+    await refresh(page);
+    await expectText(page, "#msg", NO_CONNECTION);
+    await expectNames(page, ["a.txt"]);
 
-  assert.deepEqual(await share.command("token New-Pass-Code"), { token: "New-Pass-Code" });
-  assert.deepEqual(await share.command("start"), { port: Number(new URL(share.origin).port) });
-  await refresh(page);
-  await expectDenied(page);
-  await screenshot(page, "denied");
-});
+    assert.deepEqual(await share.command("token New-Pass-Code"), { token: "New-Pass-Code" });
+    assert.deepEqual(await share.command("start"), { port: Number(new URL(share.origin).port) });
+    await refresh(page);
+    await expectDenied(page, [], scheme);
+    await screenshot(page, `denied-after-restart-${scheme}`);
+  });
+}
 
 test("with a void cookie the next request of any kind turns the page into DENIED", async (t) => {
   const requests = [

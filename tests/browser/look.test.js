@@ -1,12 +1,14 @@
 "use strict";
 // How the page looks on a phone: sizes of what is tapped, the header that
-// stays in view, and the light and dark palettes.
+// stays in view, and the light and dark palettes, which the refusal and
+// missing-file pages share.
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
+const { Share } = require("./support/serve_pool");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames } = require("./support/expect");
 const { SAMPLE_FILES, startSampleShare, serverOrder } = require("./support/sample_pool");
-const { PALETTES, rgb } = require("./support/palettes");
+const { PALETTES, rgb, readPalette } = require("./support/palettes");
 
 useBrowser();
 
@@ -73,6 +75,44 @@ for (const [scheme, palette] of Object.entries(PALETTES)) {
       button: rgb(palette["gold-bg"]),
     });
     await screenshot(page, `pool-${scheme}`);
+  });
+}
+
+for (const [scheme, palette] of Object.entries(PALETTES)) {
+  test(`the refusal and missing-file pages wear the phone page's ${scheme} palette`, async (t) => {
+    const share = await Share.forTest(t);
+    const page = await openPhone(t, share, { colorScheme: scheme });
+    const palettes = { phone: await readPalette(page) };
+    const notices = [
+      { name: "missing", open: () => page.goto(share.origin + "/f/" + encodeURIComponent("不見了.jpg")) },
+      {
+        name: "denied",
+        open: async () => {
+          await page.context().clearCookies();
+          await page.goto(share.origin + "/");
+        },
+      },
+    ];
+    for (const notice of notices) {
+      await notice.open();
+      palettes[notice.name] = await readPalette(page);
+      const painted = await page.evaluate(() => {
+        const style = (selector) => getComputedStyle(document.querySelector(selector));
+        return {
+          page: style("body").backgroundColor,
+          text: style("body").color,
+          heading: style("h1").color,
+          secondary: style("p").color,
+        };
+      });
+      assert.deepEqual(
+        painted,
+        { page: rgb(palette.bg), text: rgb(palette.text), heading: rgb(palette.link), secondary: rgb(palette.dim) },
+        notice.name,
+      );
+      await screenshot(page, `${notice.name}-${scheme}`);
+    }
+    assert.deepEqual(palettes, { phone: palette, missing: palette, denied: palette });
   });
 }
 

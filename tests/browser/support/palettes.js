@@ -8,4 +8,18 @@ const PALETTES = {
 // A colour as getComputedStyle reports it.
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
 
-module.exports = { PALETTES, rgb };
+// Every custom property the style sheets give the page's root, by name
+// without its "--". What a script sets on the root itself is layout, not
+// colour, and is left out.
+const readPalette = (page) =>
+  page.evaluate(() => {
+    const root = document.documentElement;
+    const style = getComputedStyle(root);
+    return Object.fromEntries(
+      [...style]
+        .filter((name) => name.startsWith("--") && !root.style.getPropertyValue(name))
+        .map((name) => [name.slice(2), style.getPropertyValue(name).trim()]),
+    );
+  });
+
+module.exports = { PALETTES, rgb, readPalette };
