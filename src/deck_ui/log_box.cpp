@@ -11,12 +11,15 @@
 
 namespace deck_ui {
 
-QColor tag_colour(const QString& tag) {
-    if (tag == "ok") return QColor(GREEN);
-    if (tag == "err") return QColor(ERR);
-    if (tag == "warn") return QColor(WARN);
-    if (tag == "dim") return QColor(TEXT_FAINT);
-    if (tag == "cmd") return QColor(GOLD);
+QColor tag_colour(LogTag tag) {
+    switch (tag) {
+    case LogTag::ok: return QColor(GREEN);
+    case LogTag::err: return QColor(ERR);
+    case LogTag::warn: return QColor(WARN);
+    case LogTag::dim: return QColor(TEXT_FAINT);
+    case LogTag::cmd: return QColor(GOLD);
+    case LogTag::plain: break;
+    }
     return QColor(TEXT);
 }
 
@@ -49,7 +52,7 @@ LogBox::LogBox(QWidget* parent, int height) : QFrame(parent), txt(new QPlainText
     txt->setFixedHeight(lines + 2 * px(8) + 2 * static_cast<int>(txt->document()->documentMargin()));
 }
 
-void LogBox::write(const QString& msg, const QString& tag) {
+void LogBox::write(const QString& msg, LogTag tag) {
     QTextCharFormat format;
     format.setForeground(tag_colour(tag));
     QTextCursor cursor(txt->document());

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QString>
 
+#include "deck_ui/log_tag.hpp"
+
 class QPlainTextEdit;
 
 namespace deck_ui {
@@ -16,9 +18,8 @@ public:
     explicit LogBox(QWidget* parent, int height = 14);
 
     // Adds msg as one line (a line break is added unless it ends with one)
-    // in the tag's colour ("ok", "err", "warn", "dim", "cmd"; TEXT without),
-    // then scrolls to the end.
-    void write(const QString& msg, const QString& tag = {});
+    // in the tag's colour, then scrolls to the end.
+    void write(const QString& msg, LogTag tag = LogTag::plain);
     void clear();
     // All text, without the final line break.
     QString text() const;
@@ -27,6 +28,6 @@ public:
 };
 
 // The colour of a log tag.
-QColor tag_colour(const QString& tag);
+QColor tag_colour(LogTag tag);
 
 }  // namespace deck_ui

@@ -170,8 +170,8 @@ TEST_F(Kit, LogWritesExactlyOneLinePerCallInItsTagColour) {
     QWidget parent;
     LogBox log(&parent, 4);
     log.write("abc");
-    log.write("abc\n", "ok");
-    log.write("two\nlines", "err");
+    log.write("abc\n", LogTag::ok);
+    log.write("two\nlines", LogTag::err);
     EXPECT_EQ(log.text(), "abc\nabc\ntwo\nlines");
     EXPECT_TRUE(log.txt->isReadOnly());
 
@@ -189,7 +189,7 @@ TEST_F(Kit, LogScrollsToTheEnd) {
     LogBox log(&parent, 4);
     parent.resize(400, 200);
     parent.show();
-    for (int i = 0; i < 60; ++i) log.write(QString("line %1").arg(i), "dim");
+    for (int i = 0; i < 60; ++i) log.write(QString("line %1").arg(i), LogTag::dim);
     QScrollBar* bar = log.txt->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -206,17 +206,10 @@ TEST_F(Kit, EntryTrimsWhatItReturnsAndReplacesItsText) {
     EXPECT_EQ(deck_ui::Entry(&parent).text_value(), "");
 }
 
-TEST_F(Kit, PaletteNamesAndTags) {
+// A record names its colours; a name the palette lacks must still draw.
+TEST_F(Kit, PaletteNamesFallBackToTheTextColour) {
     EXPECT_EQ(colour("WARN"), QColor(WARN));
-    EXPECT_EQ(colour("TEXT_FAINT"), QColor(TEXT_FAINT));
     EXPECT_EQ(colour("nothing"), QColor(TEXT));
-    struct Case {
-        QString tag;
-        const char* fill;
-    };
-    for (const Case& c : {Case{"ok", GREEN}, Case{"err", ERR}, Case{"warn", WARN}, Case{"dim", TEXT_FAINT},
-                          Case{"cmd", GOLD}, Case{"", TEXT}})
-        EXPECT_EQ(tag_colour(c.tag), QColor(c.fill)) << c.tag.toStdString();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 
 class Screens : public WindowTest {
 protected:
@@ -91,7 +92,7 @@ TEST_F(Screens, OtherStates) {
          [this] {
              app->new_share(folder("two"));
              ASSERT_TRUE(app->set_timer(60, std::nullopt, false));
-             app->_slog(app->cur(), "📱 Android 手機 連進來了（192.168.1.50）", "ok");
+             app->_slog(app->cur(), "📱 Android 手機 連進來了（192.168.1.50）", LogTag::ok);
          }},
         {"ppp-outside-warning",
          [this] {

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 
 class Address : public AppTest {
 protected:
@@ -53,14 +54,14 @@ TEST_F(Address, BroadbandChannelFollowsRedialsAndDrops) {
     a.set_channel("ppp");
     EXPECT_EQ(saved().channel, "ppp");
     EXPECT_EQ(saved().ip_ppp, "118.166.10.20");
-    EXPECT_EQ(ui.lines.back(), (LogLine{"改用寬頻（PPPoE）外網通道：118.166.10.20", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"改用寬頻（PPPoE）外網通道：118.166.10.20", LogTag::warn}));
     EXPECT_EQ(ui.view().url, url_of("118.166.10.20"));
     EXPECT_EQ(ui.body().steps.substr(0, ui.body().steps.find('\n')), "① 手機用行動網路（4G／5G）或任何 Wi-Fi 都可以");
 
     ops->ppp = {ppp_ip("114.45.6.7")};
     EXPECT_TRUE(a.watch_ips());
     EXPECT_EQ(ui.line_with("IP 換了"),
-              (LogLine{"⚠ IP 換了：118.166.10.20 → 114.45.6.7，手機請重新掃描 QR Code。", "warn"}));
+              (LogLine{"⚠ IP 換了：118.166.10.20 → 114.45.6.7，手機請重新掃描 QR Code。", LogTag::warn}));
     EXPECT_EQ(saved().ip_ppp, "114.45.6.7");
     EXPECT_EQ(ui.view().url, url_of("114.45.6.7"));
     const auto builds = ui.builds.size();
@@ -69,30 +70,30 @@ TEST_F(Address, BroadbandChannelFollowsRedialsAndDrops) {
 
     ops->ppp = {};
     EXPECT_TRUE(a.watch_ips());
-    EXPECT_EQ(ui.lines.back(), (LogLine{"⚠ 寬頻連線不見了（114.45.6.7），手機暫時連不進來。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"⚠ 寬頻連線不見了（114.45.6.7），手機暫時連不進來。", LogTag::warn}));
     EXPECT_EQ(ui.view().url, "");
     EXPECT_EQ(ui.view().qr.text.rfind("寬頻（PPPoE）沒有撥上", 0), 0u);
     EXPECT_EQ(ui.body().ip_entries, std::vector<std::string>{"（寬頻沒有撥上）"});
 
     ops->ppp = {ppp_ip("61.230.1.1")};
     EXPECT_TRUE(a.watch_ips());
-    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 IP：61.230.1.1，可以掃描了。", "ok"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 IP：61.230.1.1，可以掃描了。", LogTag::ok}));
 
     ops->ppp = {ppp_ip("100.70.1.2", true)};
     a.reload_ips();
     EXPECT_EQ(a.sel_ip(a.cur()), "100.70.1.2");
-    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 1 個寬頻 IP，IP 變了，請手機重新掃描。", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 1 個寬頻 IP，IP 變了，請手機重新掃描。", LogTag::dim}));
 
     a.set_channel("lan");
     EXPECT_EQ(a.sel_ip(a.cur()), "192.168.1.20");  // the earlier LAN choice comes back
-    EXPECT_EQ(ui.lines.back(), (LogLine{"改用區網通道（同一個 Wi-Fi）：192.168.1.20", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"改用區網通道（同一個 Wi-Fi）：192.168.1.20", LogTag::dim}));
 }
 
 TEST_F(Address, PickingAnAddressStoresItAndLogsEvenWhenUnchanged) {
     auto& a = start();
     a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(saved().ip, "172.20.0.1");
-    EXPECT_EQ(ui.lines.back(), (LogLine{"改用 IP 172.20.0.1，請手機重新掃描。", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"改用 IP 172.20.0.1，請手機重新掃描。", LogTag::dim}));
     a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(ui.lines.back().text, "改用 IP 172.20.0.1，請手機重新掃描。");
     const auto count = ui.lines.size();
@@ -105,7 +106,7 @@ TEST_F(Address, RedetectWithoutAnyLanAddress) {
     auto& a = start();
     ops->lan = {};
     a.reload_ips();
-    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 0 個區網 IP，IP 變了，請手機重新掃描。", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"找到 0 個區網 IP，IP 變了，請手機重新掃描。", LogTag::dim}));
     EXPECT_EQ(saved().ip, "");
     EXPECT_EQ(ui.view().qr.text.rfind("找不到這台電腦的區網 IP", 0), 0u);
     EXPECT_EQ(ui.body().ip_entries, std::vector<std::string>{"（找不到區網 IP）"});
@@ -117,7 +118,7 @@ TEST_F(Address, AFailingScanCountsAsNoAddress) {
     auto& a = start();
     ops->scan_throws = true;
     EXPECT_TRUE(a.watch_ips());
-    EXPECT_EQ(ui.lines.back(), (LogLine{"⚠ 區網 IP不見了（192.168.1.20），手機暫時連不進來。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"⚠ 區網 IP不見了（192.168.1.20），手機暫時連不進來。", LogTag::warn}));
     EXPECT_TRUE(a.cur().running());
 }
 

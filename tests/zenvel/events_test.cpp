@@ -9,6 +9,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 using zv_core::DeleteEvent;
 using zv_core::DownloadEvent;
 using zv_core::ErrorEvent;
@@ -41,8 +42,8 @@ TEST_F(Events, VisitAndUploadAreLoggedAndTheDeviceIsListed) {
     raise(sh, UploadEvent{"192.168.1.50", "IMG_0001.jpg", 2048000, false});
     EXPECT_FALSE(ui.logged("連進來了"));  // nothing happens before the queue is drained
     a.poll();
-    EXPECT_EQ(ui.line_with("連進來了"), (LogLine{"📱 Android 手機 連進來了（192.168.1.50）", "ok"}));
-    EXPECT_EQ(ui.lines.back(), (LogLine{"⬆ Android 手機 上傳了「IMG_0001.jpg」（2.0 MB）", "ok"}));
+    EXPECT_EQ(ui.line_with("連進來了"), (LogLine{"📱 Android 手機 連進來了（192.168.1.50）", LogTag::ok}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"⬆ Android 手機 上傳了「IMG_0001.jpg」（2.0 MB）", LogTag::ok}));
     EXPECT_EQ(ui.view().devices, "這次連過的手機：Android 手機（192.168.1.50）");
     EXPECT_TRUE(ui.balloons.empty());  // the window is shown
 }
@@ -52,12 +53,12 @@ TEST_F(Events, EachKindWritesItsLine) {
     auto& sh = a.cur();
     raise(sh, VisitEvent{"192.168.1.51", "iPhone"});
     const std::pair<zv_core::ServerEvent, LogLine> cases[] = {
-        {UploadEvent{"192.168.1.51", "a.txt", 10, true}, {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", "ok"}},
-        {UploadEvent{"192.168.1.99", "b.txt", 1536, false}, {"⬆ 手機 上傳了「b.txt」（1.5 KB）", "ok"}},
-        {DownloadEvent{"192.168.1.51", "c.mp4", 3221225472}, {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", "dim"}},
-        {DeleteEvent{"192.168.1.51", "d.jpg"}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", "warn"}},
-        {ErrorEvent{"192.168.1.77", "通行碼不對"}, {"⚠ 通行碼不對（192.168.1.77）", "warn"}},
-        {ErrorEvent{"192.168.1.77", ""}, {"⚠ （192.168.1.77）", "warn"}},
+        {UploadEvent{"192.168.1.51", "a.txt", 10, true}, {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", LogTag::ok}},
+        {UploadEvent{"192.168.1.99", "b.txt", 1536, false}, {"⬆ 手機 上傳了「b.txt」（1.5 KB）", LogTag::ok}},
+        {DownloadEvent{"192.168.1.51", "c.mp4", 3221225472}, {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", LogTag::dim}},
+        {DeleteEvent{"192.168.1.51", "d.jpg"}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", LogTag::warn}},
+        {ErrorEvent{"192.168.1.77", "通行碼不對"}, {"⚠ 通行碼不對（192.168.1.77）", LogTag::warn}},
+        {ErrorEvent{"192.168.1.77", ""}, {"⚠ （192.168.1.77）", LogTag::warn}},
     };
     for (const auto& [event, line] : cases) {
         raise(sh, event);

@@ -29,7 +29,7 @@ void FakeUi::set_check(const std::string& key, bool value) {
     checks.emplace_back(key, value);
 }
 
-void FakeUi::log(const std::string& text, const std::string& tag) {
+void FakeUi::log(const std::string& text, zenvel::LogTag tag) {
     lines.push_back({text, tag});
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 using zenvel::FwFacts;
 using zenvel::FwView;
 using zv_core::AppRule;
@@ -109,7 +110,7 @@ TEST_F(FirewallPanel, OpeningTheLanRuleAndQueryingAgain) {
     ASSERT_EQ(ops->opens().size(), 1u);
     EXPECT_EQ(ops->opens()[0], (FwOpenCall{a.cur().server.port(), false, {a.cur().server.port()}}));
     EXPECT_EQ(ui.lines.back(),
-              (LogLine{"▶ 在防火牆開放 TCP " + port() + "（只限同網段）…請在 UAC 視窗按「是」", "cmd"}));
+              (LogLine{"▶ 在防火牆開放 TCP " + port() + "（只限同網段）…請在 UAC 視窗按「是」", LogTag::cmd}));
     a.poll();
     EXPECT_FALSE(a.fw_busy());
     EXPECT_TRUE(ui.logged("✅ 防火牆已開放"));
@@ -145,14 +146,14 @@ TEST_F(FirewallPanel, EveryChangeReportsOnceEvenWhenItThrows) {
     a.open_fw();
     a.poll();
     EXPECT_FALSE(a.fw_busy());
-    EXPECT_EQ(std::count_if(ui.lines.begin(), ui.lines.end(), [](const LogLine& l) { return l.tag == "err"; }), 1);
-    EXPECT_EQ(ui.line_with("✘"), (LogLine{"✘ script crashed", "err"}));
+    EXPECT_EQ(std::count_if(ui.lines.begin(), ui.lines.end(), [](const LogLine& l) { return l.tag == LogTag::err; }), 1);
+    EXPECT_EQ(ui.line_with("✘"), (LogLine{"✘ script crashed", LogTag::err}));
 
     ops->change_throws = false;
     ops->change_result = {false, "已取消（UAC 沒有按「是」）"};
     a.close_wan();
     a.poll();
-    EXPECT_EQ(ui.lines.back(), (LogLine{"✘ 已取消（UAC 沒有按「是」）", "err"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"✘ 已取消（UAC 沒有按「是」）", LogTag::err}));
     EXPECT_FALSE(a.fw_busy());
     a.poll();
     EXPECT_EQ(ui.fw->label.rfind("還沒開放 連接埠", 0), 0u);  // the new query's state
@@ -214,7 +215,7 @@ TEST_F(FirewallPanel, TheWanRowClosesTheWanGroupOnly) {
     a.close_wan();
     EXPECT_FALSE(ui.fw->wan_row);  // hidden at once while busy
     EXPECT_EQ(ops->closes(), std::vector<bool>{true});
-    EXPECT_EQ(ui.line_with("▶ 關閉"), (LogLine{"▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", "cmd"}));
+    EXPECT_EQ(ui.line_with("▶ 關閉"), (LogLine{"▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", LogTag::cmd}));
     a.poll();
     a.poll();
     EXPECT_FALSE(ui.fw->wan_row);

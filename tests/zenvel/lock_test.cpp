@@ -7,6 +7,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 
 class Lock : public AppTest {};
 
@@ -15,7 +16,7 @@ TEST_F(Lock, AStoppedShareCannotBeLocked) {
     auto& a = start();
     EXPECT_FALSE(a.set_timer(30, std::nullopt, false));
     EXPECT_FALSE(a.cur().expire_at);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"要先開始分享，才能設定自動停止。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"要先開始分享，才能設定自動停止。", LogTag::warn}));
     EXPECT_FALSE(ui.body().timer_enabled);
     EXPECT_FALSE(ui.view().timer_enabled);
     EXPECT_EQ(ui.view().timer.text, "分享中才能設");
@@ -33,7 +34,7 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     EXPECT_EQ(ui.view().timer.text, "設了就鎖定");
     ASSERT_TRUE(a.set_timer(30, std::nullopt, false));
     EXPECT_EQ(*sh.expire_at, BASE + 1800);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"🔒 設定 10:30 自動停止（30:00 後），這個分享已鎖定。", "ok"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"🔒 設定 10:30 自動停止（30:00 後），這個分享已鎖定。", LogTag::ok}));
     const auto& body = ui.body();
     EXPECT_TRUE(body.locked);
     EXPECT_EQ(body.tabs[0].text, "分享 1 🔒");
@@ -64,7 +65,7 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     EXPECT_TRUE(ops->dir_starts.empty());  // no dialog opens while locked
     EXPECT_EQ(ui.checks.back(), (std::pair<std::string, bool>{"allow_delete", false}));
     EXPECT_EQ(ui.builds.size(), builds + 1);  // the refused channel switch puts the choice back
-    EXPECT_EQ(ui.lines.back(), (LogLine{"🔒 已鎖定到 10:30：不能改；要提早結束請按「停止分享」。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"🔒 已鎖定到 10:30：不能改；要提早結束請按「停止分享」。", LogTag::warn}));
     EXPECT_FALSE(fs::exists(u8(folder("elsewhere"))));
 
     now = BASE + 600;
@@ -121,7 +122,7 @@ TEST_F(Lock, ALockedShareKeepsItsLockWhileAnotherIsShownAndStopsAloneWithABalloo
 TEST_F(Lock, TheDeadlineMustLieMoreThanThirtySecondsAhead) {
     auto& a = start();
     EXPECT_FALSE(a.set_timer(std::nullopt, BASE + 30, false));
-    EXPECT_EQ(ui.lines.back(), (LogLine{"時間太近了，請設 1 分鐘以後。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"時間太近了，請設 1 分鐘以後。", LogTag::warn}));
     EXPECT_FALSE(a.cur().expire_at);
     EXPECT_TRUE(a.set_timer(std::nullopt, BASE + 30.25, false));
 }

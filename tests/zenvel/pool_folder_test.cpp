@@ -10,6 +10,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 
 class PoolFolder : public AppTest {};
 
@@ -26,7 +27,7 @@ TEST_F(PoolFolder, ANewFolderIsCreatedStoredAndServedAtOnce) {
     EXPECT_EQ(saved().pool, normal);
     EXPECT_TRUE(fs::is_directory(u8(normal)));
     EXPECT_EQ(ui.view().pool_path, normal);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"分享池改成：" + normal + "（手機按「重新整理」就看得到）", "ok"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"分享池改成：" + normal + "（手機按「重新整理」就看得到）", LogTag::ok}));
     EXPECT_EQ(sh.token, code);  // no new pass code, no restart
     write_file(u8(normal) / "there.txt", "x");
     const Response r = request(sh.server.port(), "GET", "/api/list", {{"Cookie", "zv=" + code}});
@@ -80,7 +81,7 @@ TEST_F(PoolFolder, OpeningCreatesAMissingFolderFirstAndReportsAFailure) {
     EXPECT_TRUE(fs::is_directory(u8(stored.pool)));
     ops->open_error = "沒有檔案總管";
     a.open_pool();
-    EXPECT_EQ(ui.lines.back(), (LogLine{"打不開資料夾：沒有檔案總管", "err"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"打不開資料夾：沒有檔案總管", LogTag::err}));
 }
 
 TEST_F(PoolFolder, AFolderThatCannotBeMadeIsReportedAndTheShareStaysStopped) {
@@ -93,7 +94,7 @@ TEST_F(PoolFolder, AFolderThatCannotBeMadeIsReportedAndTheShareStaysStopped) {
     const auto line = ui.line_with("分享池資料夾建不起來：");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text.rfind("分享池資料夾建不起來：" + stored.pool + "（", 0), 0u);
-    EXPECT_EQ(line->tag, "err");
+    EXPECT_EQ(line->tag, LogTag::err);
     EXPECT_EQ(ui.view().summary, (zenvel::SummaryView{"⚠ 這個資料夾不存在（被刪掉或隨身碟拔掉了？）", "ERR"}));
 }
 

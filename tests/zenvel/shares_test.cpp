@@ -14,6 +14,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 using zenvel::Share;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -95,7 +96,7 @@ TEST_F(Shares, StopCutsKeptAliveConnectionsAndRetiresThePassCode) {
     const auto line = ui.line_with("■ 已停止分享");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text, "■ 已停止分享：連接埠關閉、切斷 2 條手機連線，舊網址作廢（再開始要重新掃 QR Code）。");
-    EXPECT_EQ(line->tag, "warn");
+    EXPECT_EQ(line->tag, LogTag::warn);
     EXPECT_TRUE(first.closed_by_server());
     EXPECT_NE(s1.token, "First-Pass-Code1");
     EXPECT_EQ(s1.server.token(), s1.token);
@@ -141,7 +142,7 @@ TEST_F(Shares, NewAddressChangesThePassCodeEverywhereOnlyWhenConfirmed) {
     EXPECT_TRUE(s1.devices.empty());
     EXPECT_NE(ui.view().url.find("/?k=" + s1.token), std::string::npos);
     EXPECT_EQ(saved().token, s1.token);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"已換新網址，之前的 QR Code 失效了。", "warn"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"已換新網址，之前的 QR Code 失效了。", LogTag::warn}));
     EXPECT_EQ(status_of_key(s1.server.port(), "First-Pass-Code1"), 403);
 }
 
@@ -173,7 +174,7 @@ TEST_F(Shares, TwoSharesKeepTheirPoolsAndPassCodesApart) {
     EXPECT_EQ(entries(u8(pool2)), std::vector<std::string>{"photo.jpg"});
     EXPECT_TRUE(entries(u8(stored.pool)).empty());
     a.poll();
-    EXPECT_EQ(ui.line_with("上傳了"), (LogLine{"[分享 2] ⬆ 手機 上傳了「photo.jpg」（4 B）", "ok"}));
+    EXPECT_EQ(ui.line_with("上傳了"), (LogLine{"[分享 2] ⬆ 手機 上傳了「photo.jpg」（4 B）", LogTag::ok}));
 }
 
 TEST_F(Shares, ClosingAsksOnlyForARunningShareAndGivesTheNumberAgain) {
@@ -191,7 +192,7 @@ TEST_F(Shares, ClosingAsksOnlyForARunningShareAndGivesTheNumberAgain) {
     EXPECT_EQ(a.shares().size(), 1u);
     EXPECT_EQ(a.cur().sid, 1);
     EXPECT_EQ(ui.body().tabs.size(), 1u);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"已關閉「分享 2」。", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"已關閉「分享 2」。", LogTag::dim}));
     EXPECT_TRUE(fs::is_directory(u8(folder("two"))));
 
     Share* again = a.new_share(folder("again"));
@@ -244,7 +245,7 @@ TEST_F(Shares, ABusyPreferredPortMovesShare1ForThisRunOnly) {
     EXPECT_GT(moved, stored.port);
     EXPECT_EQ(ui.line_with("被別的程式佔用"),
               (LogLine{"連接埠 " + std::to_string(stored.port) + " 被別的程式佔用，這次改用 " + std::to_string(moved) + "。",
-                       "warn"}));
+                       LogTag::warn}));
     EXPECT_EQ(saved().port, stored.port);
 }
 

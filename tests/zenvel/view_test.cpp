@@ -8,6 +8,7 @@
 namespace {
 
 using namespace zv_test;
+using zenvel::LogTag;
 using zenvel::HintView;
 
 class View : public AppTest {};
@@ -59,7 +60,7 @@ TEST_F(View, StateRowDevicesAndQrOfARunningShare) {
     EXPECT_EQ(ui.view().devices, "這次連過的手機：Android 手機（192.168.1.50）、iPhone（192.168.1.51）");
     a.copy_url();
     EXPECT_EQ(ui.clipboard, ui.view().url);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"已複製網址：" + ui.view().url, "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"已複製網址：" + ui.view().url, LogTag::dim}));
 }
 
 TEST_F(View, CopyDoesNothingWithoutAnAddress) {
@@ -115,7 +116,7 @@ TEST_F(View, TheDeleteCheckBoxGoesToTheServerAtOnce) {
     a._toggle("allow_delete", true);
     EXPECT_TRUE(a.cur().server.allow_delete());
     EXPECT_TRUE(saved().allow_delete);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟資源回收筒）", "dim"}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟資源回收筒）", LogTag::dim}));
     a._toggle("allow_delete", false);
     EXPECT_FALSE(a.cur().server.allow_delete());
     EXPECT_FALSE(saved().allow_delete);
@@ -136,7 +137,7 @@ TEST_F(View, AFailedSettingsWriteIsLogged) {
     a._toggle("autostart", false);
     const auto line = ui.line_with("設定存不起來：");
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->tag, "err");
+    EXPECT_EQ(line->tag, LogTag::err);
     EXPECT_GT(line->text.size(), std::string("設定存不起來：").size());
     EXPECT_FALSE(a.settings().autostart);  // in effect for this run
 }

@@ -103,9 +103,9 @@ void ZVApp::_drain(Message& message) {
             } else if constexpr (std::is_same_v<M, FwSetMsg>) {
                 fw_busy_ = false;
                 if (m.ok)
-                    ui_.log("✅ " + m.message, "ok");
+                    ui_.log("✅ " + m.message, LogTag::ok);
                 else
-                    ui_.log("✘ " + m.message, "err");
+                    ui_.log("✘ " + m.message, LogTag::err);
                 check_fw();
             } else {
                 _on_tray(m.kind, m.value);
@@ -131,7 +131,7 @@ void ZVApp::_save() {
     const std::error_code ec = zv_core::save_settings(s_);
     // Before the log exists there is nowhere to say it; the settings stay
     // in effect in memory.
-    if (ec && log_ready_) ui_.log("設定存不起來：" + os_error_text(ec), "err");
+    if (ec && log_ready_) ui_.log("設定存不起來：" + os_error_text(ec), LogTag::err);
 }
 
 template <class T>

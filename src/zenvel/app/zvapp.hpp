@@ -119,7 +119,7 @@ public:
     void _on_event(Share& sh, const zv_core::DownloadEvent& e);
     void _on_event(Share& sh, const zv_core::DeleteEvent& e);
     void _on_event(Share& sh, const zv_core::ErrorEvent& e);
-    void _slog(const Share& sh, const std::string& text, const std::string& tag = "dim");
+    void _slog(const Share& sh, const std::string& text, LogTag tag = LogTag::dim);
 
     // --- addresses --------------------------------------------------------
     void load_ips(std::optional<std::string> channel = std::nullopt);

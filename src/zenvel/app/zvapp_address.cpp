@@ -80,9 +80,9 @@ void ZVApp::set_channel(const std::string& channel) {
     _rebuild();
     const std::string address = sel_ip(*cur_);
     if (channel == "ppp")
-        _slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), "warn");
+        _slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), LogTag::warn);
     else
-        _slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), "dim");
+        _slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), LogTag::dim);
 }
 
 void ZVApp::_pick_ip(const std::string& label) {
@@ -93,7 +93,7 @@ void ZVApp::_pick_ip(const std::string& label) {
     for (const auto& r : ips())
         if (ip_label(r) == label) {
             _set_ip(*cur_, cur_->channel, r.ip);
-            _slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", "dim");
+            _slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", LogTag::dim);
             break;
         }
     refresh_ui();
@@ -108,7 +108,7 @@ void ZVApp::reload_ips() {
     _slog(*cur_,
           "找到 " + std::to_string(ips().size()) + " 個" + (cur_->wan() ? "寬頻" : "區網") + " IP" +
               (changed ? "，IP 變了，請手機重新掃描。" : "。"),
-          "dim");
+          LogTag::dim);
 }
 
 bool ZVApp::watch_ips() {
@@ -130,12 +130,12 @@ bool ZVApp::watch_ips() {
             const std::string now_ip = sh->ip[ch];
             if (old_ip == now_ip) continue;
             if (!old_ip.empty() && !now_ip.empty())
-                _slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", "warn");
+                _slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", LogTag::warn);
             else if (!now_ip.empty())
-                _slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", "ok");
+                _slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", LogTag::ok);
             else
                 _slog(*sh, "⚠ " + std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。",
-                      "warn");
+                      LogTag::warn);
         }
     }
     if (changed) _rebuild();

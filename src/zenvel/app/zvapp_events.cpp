@@ -23,7 +23,7 @@ std::string device_of(const Share& sh, const std::string& ip) {
 
 }  // namespace
 
-void ZVApp::_slog(const Share& sh, const std::string& text, const std::string& tag) {
+void ZVApp::_slog(const Share& sh, const std::string& text, LogTag tag) {
     ui_.log(shares_.size() > 1 ? "[" + sh.name() + "] " + text : text, tag);
 }
 
@@ -41,7 +41,7 @@ void ZVApp::_on_event(Share& sh, const zv_core::VisitEvent& e) {
         }
     if (!known) {
         sh.devices.emplace_back(e.ip, named);
-        _slog(sh, "📱 " + named + " 連進來了（" + e.ip + "）", "ok");
+        _slog(sh, "📱 " + named + " 連進來了（" + e.ip + "）", LogTag::ok);
     }
     if (!e.ip.empty() && !zv_core::is_lan_ip(e.ip) && !e.ip.starts_with("127.")) sh.wan_seen = e.ip;
     refresh_ui();
@@ -51,7 +51,7 @@ void ZVApp::_on_event(Share& sh, const zv_core::UploadEvent& e) {
     _slog(sh,
           "⬆ " + device_of(sh, e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
               (e.renamed ? "\u3000同名，已改名存放" : ""),
-          "ok");
+          LogTag::ok);
     if (&sh == cur_) refresh_summary();
     if (tray_ && hidden())
         ui_.balloon("手機傳來檔案", e.name + "（" + size_text(e.size) + "）" +
@@ -60,16 +60,16 @@ void ZVApp::_on_event(Share& sh, const zv_core::UploadEvent& e) {
 }
 
 void ZVApp::_on_event(Share& sh, const zv_core::DownloadEvent& e) {
-    _slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", "dim");
+    _slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", LogTag::dim);
 }
 
 void ZVApp::_on_event(Share& sh, const zv_core::DeleteEvent& e) {
-    _slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", "warn");
+    _slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", LogTag::warn);
     if (&sh == cur_) refresh_summary();
 }
 
 void ZVApp::_on_event(Share& sh, const zv_core::ErrorEvent& e) {
-    _slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", "warn");
+    _slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", LogTag::warn);
 }
 
 }  // namespace zenvel

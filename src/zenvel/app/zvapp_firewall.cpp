@@ -74,7 +74,7 @@ void ZVApp::open_fw(bool confirm) {
     _render_fw();
     std::string listed;
     for (const int p : ports) listed += (listed.empty() ? "" : "、") + std::to_string(p);
-    ui_.log("▶ 在防火牆開放 TCP " + listed + "（" + (wan ? "寬頻外網" : "只限同網段") + "）…請在 UAC 視窗按「是」", "cmd");
+    ui_.log("▶ 在防火牆開放 TCP " + listed + "（" + (wan ? "寬頻外網" : "只限同網段") + "）…請在 UAC 視窗按「是」", LogTag::cmd);
     _bg([ops = ops_, port, wan, ports]() -> Message { return guarded([&] { return ops->fw_open(port, wan, ports); }); });
 }
 
@@ -82,7 +82,7 @@ void ZVApp::close_wan() {
     if (fw_busy_) return;
     fw_busy_ = true;
     _render_fw();
-    ui_.log("▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", "cmd");
+    ui_.log("▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", LogTag::cmd);
     _bg([ops = ops_]() -> Message { return guarded([&] { return ops->fw_close(true); }); });
 }
 

@@ -15,14 +15,14 @@ constexpr double kShortest = 30;
 bool ZVApp::set_timer(std::optional<int> minutes, std::optional<double> until, bool confirm) {
     Share& sh = *cur_;
     if (!sh.running()) {
-        _slog(sh, "要先開始分享，才能設定自動停止。", "warn");
+        _slog(sh, "要先開始分享，才能設定自動停止。", LogTag::warn);
         return false;
     }
     if (_refuse_locked()) return false;
     const double now = clock_();
     if (!until) until = now + static_cast<double>(minutes.value_or(0)) * 60;
     if (!(*until > now + kShortest)) {
-        _slog(sh, "時間太近了，請設 1 分鐘以後。", "warn");
+        _slog(sh, "時間太近了，請設 1 分鐘以後。", LogTag::warn);
         return false;
     }
     const std::string at = fmt_until(*until, now);
@@ -34,7 +34,7 @@ bool ZVApp::set_timer(std::optional<int> minutes, std::optional<double> until, b
                             "都不能改\n・要提早結束只能按「停止分享」\n\n時間到會切斷所有手機、作廢這個網址。\n\n確定嗎？"); }))
         return false;
     sh.expire_at = *until;
-    _slog(sh, "🔒 設定 " + at + " 自動停止（" + left + " 後），這個分享已鎖定。", "ok");
+    _slog(sh, "🔒 設定 " + at + " 自動停止（" + left + " 後），這個分享已鎖定。", LogTag::ok);
     _rebuild();
     return true;
 }
@@ -68,7 +68,7 @@ void ZVApp::check_timers() {
 
 bool ZVApp::_refuse_locked() {
     if (!cur_->locked()) return false;
-    _slog(*cur_, "🔒 已鎖定到 " + fmt_until(*cur_->expire_at, clock_()) + "：不能改；要提早結束請按「停止分享」。", "warn");
+    _slog(*cur_, "🔒 已鎖定到 " + fmt_until(*cur_->expire_at, clock_()) + "：不能改；要提早結束請按「停止分享」。", LogTag::warn);
     return true;
 }
 

@@ -18,7 +18,7 @@ bool ZVApp::_ensure_pool(Share& sh, bool quiet) {
     fs::create_directories(p, ec);
     if (!ec && fs::is_directory(p, ec)) return true;
     if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-    if (!quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + os_error_text(ec) + "）", "err");
+    if (!quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + os_error_text(ec) + "）", LogTag::err);
     return false;
 }
 
@@ -36,7 +36,7 @@ void ZVApp::_set_pool(const std::string& chosen) {
     _set(*cur_, &Share::pool, &zv_core::Settings::pool, path);
     if (!_ensure_pool(*cur_)) return;
     cur_->server.set_pool(zv_core::utf8_path(path));
-    _slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", "ok");
+    _slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", LogTag::ok);
     refresh_ui();
 }
 
@@ -55,7 +55,7 @@ void ZVApp::reset_pool() {
 
 void ZVApp::open_pool() {
     if (!_ensure_pool(*cur_)) return;
-    if (const auto error = ops_->open_folder(cur_->pool)) ui_.log("打不開資料夾：" + *error, "err");
+    if (const auto error = ops_->open_folder(cur_->pool)) ui_.log("打不開資料夾：" + *error, LogTag::err);
 }
 
 SummaryView ZVApp::summary_view() const {

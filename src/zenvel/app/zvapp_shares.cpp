@@ -49,7 +49,7 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
         _make_share(sid + 1, path, zv_core::new_token(), cur_->channel, false, port + 1, cur_->ip));
     Share& added = *shares_.back();
     cur_ = &added;
-    _slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", "ok");
+    _slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", LogTag::ok);
     start_share(added);
     _rebuild();
     return &added;
@@ -69,7 +69,7 @@ void ZVApp::close_share(Share* sh, bool confirm) {
     // Destroying the server ends its callbacks; events it raised before are
     // dropped when the queue hands them over.
     shares_.erase(it);
-    ui_.log("已關閉「" + name + "」。", "dim");
+    ui_.log("已關閉「" + name + "」。", LogTag::dim);
     _rebuild();
 }
 
@@ -85,17 +85,17 @@ bool ZVApp::start_share(Share& sh) {
     if (!_ensure_pool(sh)) return false;
     const zv_core::StartResult started = sh.server.start(ops_->host(), sh.port_pref);
     if (!started.ok()) {
-        _slog(sh, "✘ 開不了分享：" + started.error, "err");
+        _slog(sh, "✘ 開不了分享：" + started.error, LogTag::err);
         refresh_ui();
         return false;
     }
     const std::string address = url(sh);
-    _slog(sh, "▶ 開始分享：" + (address.empty() ? std::string("（沒有 IP，手機連不到）") : address), "ok");
+    _slog(sh, "▶ 開始分享：" + (address.empty() ? std::string("（沒有 IP，手機連不到）") : address), LogTag::ok);
     if (sh.main && started.port != sh.port_pref)
         _slog(sh,
               "連接埠 " + std::to_string(sh.port_pref) + " 被別的程式佔用，這次改用 " + std::to_string(started.port) +
                   "。",
-              "warn");
+              LogTag::warn);
     refresh_ui();
     return true;
 }
@@ -119,7 +119,7 @@ void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild) {
     line += "：連接埠關閉";
     if (cut > 0) line += "、切斷 " + std::to_string(cut) + " 條手機連線";
     line += "，舊網址作廢（再開始要重新掃 QR Code）。";
-    _slog(sh, line, "warn");
+    _slog(sh, line, LogTag::warn);
     if (timer && tray_ && hidden())
         ui_.balloon("Zenvel", (shares_.size() > 1 ? sh.name() + " " : std::string()) + "時間到，已自動停止分享。");
     if (!rebuild) return;
@@ -150,7 +150,7 @@ void ZVApp::copy_url() {
     const std::string address = url(*cur_);
     if (address.empty()) return;
     ui_.set_clipboard(address);
-    _slog(*cur_, "已複製網址：" + address, "dim");
+    _slog(*cur_, "已複製網址：" + address, LogTag::dim);
 }
 
 void ZVApp::new_url(bool confirm) {
@@ -159,7 +159,7 @@ void ZVApp::new_url(bool confirm) {
         return;
     _new_token(*cur_);
     cur_->devices.clear();
-    _slog(*cur_, "已換新網址，之前的 QR Code 失效了。", "warn");
+    _slog(*cur_, "已換新網址，之前的 QR Code 失效了。", LogTag::warn);
     refresh_ui();
 }
 

@@ -161,7 +161,7 @@ void ZVApp::_toggle(const std::string& key, bool value) {
         }
         _set(*cur_, &Share::allow_delete, &zv_core::Settings::allow_delete, value);
         cur_->server.set_allow_delete(value);
-        _slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), "dim");
+        _slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
     } else if (key == "autostart" || key == "close_to_tray") {
         (key == "autostart" ? s_.autostart : s_.close_to_tray) = value;
         _save();

@@ -110,7 +110,7 @@ Controls _build_body(QWidget* page, const zenvel::BodyView& b, const Actions& ac
     c.log = new deck_ui::LogBox(c.body, 4);
     c.log->setObjectName("log");
     layout->addWidget(c.log);
-    if (!old_log.isEmpty()) c.log->write(old_log, "dim");
+    if (!old_log.isEmpty()) c.log->write(old_log, deck_ui::LogTag::dim);
 
     gap(layout, 8);
     layout->addWidget(footer(c.body, b, act));

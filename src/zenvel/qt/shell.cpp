@@ -178,8 +178,8 @@ void Shell::set_check(const std::string& key, bool value) {
     if (auto it = c_.vars.find(key); it != c_.vars.end()) it->second->setChecked(value);
 }
 
-void Shell::log(const std::string& text, const std::string& tag) {
-    c_.log->write(qs(text), qs(tag));
+void Shell::log(const std::string& text, zenvel::LogTag tag) {
+    c_.log->write(qs(text), tag);
 }
 
 bool Shell::ask_yes_no(const std::string& title, const std::string& text) {

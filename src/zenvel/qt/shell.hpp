@@ -47,7 +47,7 @@ public:
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
     void set_check(const std::string& key, bool value) override;
-    void log(const std::string& text, const std::string& tag) override;
+    void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) override;

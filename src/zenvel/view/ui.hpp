@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "deck_ui/log_tag.hpp"
 #include "zenvel/view/view.hpp"
 
 namespace zenvel {
+
+using deck_ui::LogTag;
 
 // The icon's events: kind "click", "show" or "menu", and the menu item id.
 // Called on the icon's own thread.
@@ -30,8 +33,8 @@ public:
     // to the value in effect after a refused change.
     virtual void set_check(const std::string& key, bool value) = 0;
 
-    // One activity-log line; tag "dim", "ok", "warn", "err" or "cmd".
-    virtual void log(const std::string& text, const std::string& tag) = 0;
+    // One activity-log line of the kind `tag`.
+    virtual void log(const std::string& text, LogTag tag) = 0;
     // Yes/no with a warning icon and No as the default.
     virtual bool ask_yes_no(const std::string& title, const std::string& text) = 0;
     virtual void warn(const std::string& title, const std::string& text) = 0;
