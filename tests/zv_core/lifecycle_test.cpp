@@ -162,17 +162,25 @@ TEST(Lifecycle, StopWakesTheAcceptLoopAtOnce) {
 TEST(Lifecycle, PassCodeChangingMidRequestCutsItsConnection) {
     TempDir dir;
     zv_core::DropServer server(dir.path(), "old-code-1234");
-    // The wrong-key window asks the clock first: that is where the change
-    // lands between the key check and the cookie.
-    std::atomic<bool> changed{false};
-    server.set_clock([&server, &changed] {
-        if (!changed.exchange(true)) server.set_token("new-code-5678");
+    // The wrong-key window asks the clock first: the request waits there
+    // while the pass code changes, as the GUI thread changes it.
+    std::promise<void> asked, changed;
+    std::shared_future<void> change_done = changed.get_future().share();
+    std::atomic<bool> first{true};
+    server.set_clock([&asked, change_done, &first] {
+        if (first.exchange(false)) {
+            asked.set_value();
+            change_done.wait();
+        }
         return 1000.0;
     });
     const auto started = server.start("127.0.0.1", 0, 1);
     ASSERT_TRUE(started.ok());
     RawClient client(started.port);
     client.send(request_text("GET", "/?k=old-code-1234"));
+    asked.get_future().wait();
+    server.set_token("new-code-5678");
+    changed.set_value();
     EXPECT_EQ(client.read_all(), "");
 }
 
