@@ -23,9 +23,16 @@ struct MenuItem {
     std::string label;
 };
 
-// kind "click" (left release or double click on the icon), "show" (another
-// copy asked for the window) or "menu" with the chosen item's id.
-using EventFn = std::function<void(const std::string& kind, std::optional<int> value)>;
+// What happened to the icon: a click on it (left release or double click),
+// another copy asking for the window, or a menu entry chosen (`item`, its
+// id).
+struct Event {
+    enum class Kind { click, show, menu };
+    Kind kind = Kind::click;
+    int item = 0;
+    bool operator==(const Event&) const = default;
+};
+using EventFn = std::function<void(const Event& event)>;
 
 class Tray {
 public:

@@ -91,18 +91,18 @@ bool Tray::start(std::chrono::milliseconds) {
         }
         QAction* action = st.popup->addAction(QString::fromStdString(item.label));
         action->setObjectName(QString("tray_item_%1").arg(item.id));
-        QObject::connect(action, &QAction::triggered, [&st, id = item.id] { st.on_event("menu", id); });
+        QObject::connect(action, &QAction::triggered, [&st, id = item.id] { st.on_event({Event::Kind::menu, id}); });
     }
     st.icon = std::make_unique<QSystemTrayIcon>();
     st.icon->setIcon(icon_set("..", "#d4a94a", "#1a1a20"));
     st.icon->setToolTip(cut(st.tip, TIP_UNITS));
     st.icon->setContextMenu(st.popup.get());
     QObject::connect(st.icon.get(), &QSystemTrayIcon::activated, [&st](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) st.on_event("click", std::nullopt);
+        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) st.on_event({Event::Kind::click});
     });
     st.icon->show();
     // The second copy's "show" arrives on the socket's own thread.
-    st.wake = std::make_unique<WakeListener>([on_event = st.on_event] { on_event("show", std::nullopt); });
+    st.wake = std::make_unique<WakeListener>([on_event = st.on_event] { on_event({Event::Kind::show}); });
     return true;
 }
 

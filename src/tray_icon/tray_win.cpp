@@ -92,20 +92,20 @@ struct Tray::State {
         const int chosen = int(TrackPopupMenu(m, MENU_FLAGS, at.x, at.y, 0, window, nullptr));
         PostMessageW(window, WM_NULL, 0, 0);
         DestroyMenu(m);
-        if (chosen) on_event("menu", chosen);
+        if (chosen) on_event({Event::Kind::menu, chosen});
     }
 
     LRESULT handle(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == MSG_TRAY) {
             const UINT event = LOWORD(lp);
             if (event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK)
-                on_event("click", std::nullopt);
+                on_event({Event::Kind::click});
             else if (event == WM_RBUTTONUP)
                 popup(window);
             return 0;
         }
         if (msg == MSG_SHOW) {
-            on_event("show", std::nullopt);
+            on_event({Event::Kind::show});
             return 0;
         }
         if (msg == tb_created && tb_created != 0) {

@@ -16,12 +16,12 @@ namespace zv_test {
 
 class TrayEvents {
 public:
-    using Event = std::pair<std::string, std::optional<int>>;
+    using Event = tray_icon::Event;
 
     tray_icon::EventFn callback() {
-        return [this](const std::string& kind, std::optional<int> value) {
+        return [this](const Event& event) {
             std::lock_guard<std::mutex> guard(m_);
-            got_.emplace_back(kind, value);
+            got_.push_back(event);
             cv_.notify_all();
         };
     }

@@ -15,7 +15,8 @@
 #include "tray_events.hpp"
 #include "tray_icon/icon_shape.hpp"
 #include "tray_icon/tray_win.hpp"
-#include "zenvel/app/zvapp.hpp"
+#include "zenvel/platform/single_instance.hpp"
+#include "zenvel/view/tray_menu.hpp"
 #include "zenvel/platform/single_instance.hpp"
 #include "zv_core/firewall/process.hpp"
 #include "zv_core/text/win_text.hpp"
@@ -136,7 +137,8 @@ TEST(TrayWin, FontHeightFollowsTheTextLength) {
 
 TEST(TrayWin, TheMenuFollowsTheTable) {
     std::vector<MenuItem> table;
-    for (const auto& item : zenvel::TRAY_MENU) table.push_back({item.id, std::string(item.label)});
+    for (const auto& entry : zenvel::TRAY_MENU)
+        table.push_back({entry.command ? static_cast<int>(*entry.command) : 0, std::string(entry.label)});
     HMENU menu = _build_menu(table);
     ASSERT_EQ(GetMenuItemCount(menu), int(table.size()));
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -171,7 +173,7 @@ TEST_F(Icon, ClicksOnTheIconReportClick) {
     // The shell's version-4 callback: the event in the low word.
     for (UINT event : {UINT(WM_LBUTTONUP), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONDOWN)})
         EXPECT_EQ(SendMessageW(window, MSG_TRAY, 0, MAKELPARAM(event, 1)), 0);
-    const std::vector<TrayEvents::Event> click{{"click", std::nullopt}, {"click", std::nullopt}};
+    const std::vector<TrayEvents::Event> click{{Event::Kind::click}, {Event::Kind::click}};
     EXPECT_EQ(seen.events(), click);
 }
 
@@ -192,7 +194,7 @@ TEST_F(Icon, ASecondProcessWakesTheFirst) {
     EXPECT_EQ(wake().exit_code, 1);  // nobody to wake yet
     ASSERT_TRUE(tray.start());
     EXPECT_EQ(wake().exit_code, 0);
-    const std::vector<TrayEvents::Event> show{{"show", std::nullopt}};
+    const std::vector<TrayEvents::Event> show{{Event::Kind::show}};
     EXPECT_EQ(seen.wait_for(1), show);
     tray.stop();
     EXPECT_EQ(wake().exit_code, 1);

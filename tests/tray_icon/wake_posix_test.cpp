@@ -96,21 +96,21 @@ TEST_F(Wake, ASecondProcessWakesTheListener) {
     EXPECT_FALSE(tray_icon::wake_existing());
     TrayEvents seen;
     {
-        tray_icon::WakeListener listener([cb = seen.callback()] { cb("show", std::nullopt); });
+        tray_icon::WakeListener listener([cb = seen.callback()] { cb({tray_icon::Event::Kind::show}); });
         ASSERT_TRUE(listener.listening());
         EXPECT_EQ(probe("wake"), 0);
         EXPECT_EQ(seen.wait_for(1).size(), 1u);
         EXPECT_TRUE(tray_icon::wake_existing());
         EXPECT_EQ(seen.wait_for(2).size(), 2u);
     }
-    EXPECT_EQ(seen.events(), (std::vector<TrayEvents::Event>(2, {"show", std::nullopt})));
+    EXPECT_EQ(seen.events(), (std::vector<TrayEvents::Event>(2, {tray_icon::Event::Kind::show})));
     EXPECT_FALSE(std::filesystem::exists(tray_icon::wake_socket_path()));
     EXPECT_EQ(probe("wake"), 1);
 }
 
 TEST_F(Wake, OnlyTheWordShowWakes) {
     TrayEvents seen;
-    tray_icon::WakeListener listener([cb = seen.callback()] { cb("show", std::nullopt); });
+    tray_icon::WakeListener listener([cb = seen.callback()] { cb({tray_icon::Event::Kind::show}); });
     ASSERT_TRUE(listener.listening());
     for (const char* said : {"", "hello\n", "sho", "show me\n"}) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -124,7 +124,7 @@ TEST_F(Wake, OnlyTheWordShowWakes) {
     ASSERT_TRUE(tray_icon::wake_existing());
     // Requests are handled in order: once the real one arrived, the others
     // were turned down.
-    EXPECT_EQ(seen.wait_for(1), (std::vector<TrayEvents::Event>{{"show", std::nullopt}}));
+    EXPECT_EQ(seen.wait_for(1), (std::vector<TrayEvents::Event>{{tray_icon::Event::Kind::show}}));
 }
 
 TEST_F(Wake, AStaleSocketFileNeitherAnswersNorBlocks) {
@@ -138,7 +138,7 @@ TEST_F(Wake, AStaleSocketFileNeitherAnswersNorBlocks) {
     ASSERT_TRUE(std::filesystem::exists(tray_icon::wake_socket_path()));
     EXPECT_FALSE(tray_icon::wake_existing());
     TrayEvents seen;
-    tray_icon::WakeListener listener([cb = seen.callback()] { cb("show", std::nullopt); });
+    tray_icon::WakeListener listener([cb = seen.callback()] { cb({tray_icon::Event::Kind::show}); });
     ASSERT_TRUE(listener.listening());
     EXPECT_TRUE(tray_icon::wake_existing());
     EXPECT_EQ(seen.wait_for(1).size(), 1u);

@@ -17,7 +17,7 @@ TEST_F(Dialogs, MessagesAndTheWatchWaitUntilTheDialogCloses) {
     a.poll();
     std::size_t builds_during = 0;
     ui.during_dialog = [&] {
-        ui.tray_callback("menu", 9);  // quit, chosen from the icon meanwhile
+        ui.tray_callback(zenvel::TrayCommand::quit);  // quit, chosen from the icon meanwhile
         ops->lan = {lan_ip("192.168.1.30")};
         builds_during = ui.builds.size();
         a.pump();

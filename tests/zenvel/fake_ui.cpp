@@ -25,8 +25,8 @@ void FakeUi::show_fw(const zenvel::FwView& f) {
     fw = f;
 }
 
-void FakeUi::set_check(const std::string& key, bool value) {
-    checks.emplace_back(key, value);
+void FakeUi::set_check(zenvel::Option option, bool value) {
+    checks.emplace_back(option, value);
 }
 
 void FakeUi::log(const std::string& text, zenvel::LogTag tag) {

@@ -31,7 +31,7 @@ public:
     void show_timer(const zenvel::TimerView& timer) override;
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
-    void set_check(const std::string& key, bool value) override;
+    void set_check(zenvel::Option option, bool value) override;
     void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
@@ -62,7 +62,7 @@ public:
     std::optional<zenvel::TimerView> timer;
     std::optional<zenvel::SummaryView> summary;
     std::optional<zenvel::FwView> fw;
-    std::vector<std::pair<std::string, bool>> checks;
+    std::vector<std::pair<zenvel::Option, bool>> checks;
     std::vector<LogLine> lines;
     std::vector<Dialog> questions, warnings, balloons;
     std::string clipboard;

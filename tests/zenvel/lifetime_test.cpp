@@ -57,7 +57,7 @@ TEST_F(Lifetime, CloseAShareAndQuitWhileAnUploadAndAFirewallJobAreUnderWay) {
     app.reset();
 
     // The icon's thread may still report after the controller is gone.
-    ui.tray_callback("click", std::nullopt);
+    ui.tray_callback(zenvel::TrayCommand::show_window);
 
     std::promise<void> released;
     ops->on_destroyed = [&released] { released.set_value(); };

@@ -54,7 +54,7 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     a._set_pool(folder("elsewhere"));
     a.change_pool();
     a.set_channel("ppp");
-    a._toggle("allow_delete", true);
+    a._toggle(zenvel::Option::allow_delete, true);
     EXPECT_FALSE(a.set_timer(120, std::nullopt, false));
     EXPECT_EQ(sh.token, code);
     EXPECT_EQ(sh.pool, stored.pool);
@@ -63,7 +63,7 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     EXPECT_FALSE(sh.server.allow_delete());
     EXPECT_EQ(*sh.expire_at, BASE + 1800);
     EXPECT_TRUE(ops->dir_starts.empty());  // no dialog opens while locked
-    EXPECT_EQ(ui.checks.back(), (std::pair<std::string, bool>{"allow_delete", false}));
+    EXPECT_EQ(ui.checks.back(), (std::pair<zenvel::Option, bool>{zenvel::Option::allow_delete, false}));
     EXPECT_EQ(ui.builds.size(), builds + 1);  // the refused channel switch puts the choice back
     EXPECT_EQ(ui.lines.back(), (LogLine{"🔒 已鎖定到 10:30：不能改；要提早結束請按「停止分享」。", LogTag::warn}));
     EXPECT_FALSE(fs::exists(u8(folder("elsewhere"))));

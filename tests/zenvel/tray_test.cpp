@@ -8,12 +8,13 @@ namespace {
 
 using namespace zv_test;
 using zenvel::IconView;
+using zenvel::TrayCommand;
 
 class Tray : public AppTest {
 protected:
     // The icon's thread posts; the pump hands it over.
-    void click(const std::string& kind, std::optional<int> item = std::nullopt) {
-        ui.tray_callback(kind, item);
+    void click(TrayCommand command) {
+        ui.tray_callback(command);
         app->poll();
     }
 };
@@ -58,7 +59,7 @@ TEST_F(Tray, CloseHidesWithOneBalloonPerRun) {
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel還在右下角", "分享照常進行。點右下角圖示打開；右鍵 →「結束」才會真的關掉。"}));
     EXPECT_TRUE(a.told_tray());
-    click("click");
+    click(TrayCommand::show_window);
     EXPECT_FALSE(a.hidden());
     a._on_close();
     EXPECT_TRUE(a.hidden());
@@ -81,42 +82,36 @@ TEST_F(Tray, CloseQuitsWithoutTheOptionOrWithoutAnIcon) {
 TEST_F(Tray, StartStopItemWorksOnAllSharesAndTellsOnlyWhileHidden) {
     auto& a = start();
     a.new_share(folder("two"));
-    click("menu", 3);  // visible: no balloon
+    click(TrayCommand::toggle_sharing);  // visible: no balloon
     EXPECT_FALSE(a.shares()[0]->running());
     EXPECT_FALSE(a.shares()[1]->running());
     EXPECT_TRUE(ui.balloons.empty());
 
     a._on_close();
     ui.balloons.clear();
-    click("menu", 3);  // starts only the current share
+    click(TrayCommand::toggle_sharing);  // starts only the current share
     EXPECT_TRUE(a.cur().running());
     EXPECT_FALSE(a.shares()[0]->running());
     EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "分享中，手機可以連進來。"}));
-    click("menu", 3);
+    click(TrayCommand::toggle_sharing);
     EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "已停止全部分享，手機連不進來。"}));
     EXPECT_EQ(ui.icons.back(), (IconView{"--", "#6f6c65", "Zenvel：已停止分享"}));
     fs::remove_all(u8(folder("two")));
     write_file(u8(folder("two")), "a file where the folder was");
-    click("menu", 3);
+    click(TrayCommand::toggle_sharing);
     EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "沒有開始分享。"}));
 }
 
-TEST_F(Tray, MenuItemsAndUnknownEvents) {
+TEST_F(Tray, MenuCommands) {
     auto& a = start();
     ui.hidden_ = true;
-    click("show");
+    click(TrayCommand::show_window);
     EXPECT_FALSE(a.hidden());
-    ui.hidden_ = true;
-    click("menu", 1);
-    EXPECT_FALSE(a.hidden());
-    EXPECT_EQ(ui.shows, 2);
-    click("menu", 2);
+    EXPECT_EQ(ui.shows, 1);
+    click(TrayCommand::open_pool);
     EXPECT_EQ(ops->opened_folders, std::vector<std::string>{stored.pool});
-    click("menu", 7);
-    click("wiggle", 1);
-    EXPECT_EQ(ui.shows, 2);
     EXPECT_FALSE(ui.ended);
-    click("menu", 9);
+    click(TrayCommand::quit);
     EXPECT_TRUE(ui.ended);
     EXPECT_FALSE(a.cur().running());
 }
@@ -131,11 +126,12 @@ TEST_F(Tray, WithoutAnIconThereAreNoIconUpdatesAndNoBalloons) {
     EXPECT_TRUE(ui.balloons.empty());
 }
 
-TEST(TrayMenu, ItemsInOrder) {
-    std::vector<std::pair<int, std::string>> items;
-    for (const auto& item : zenvel::TRAY_MENU) items.emplace_back(item.id, std::string(item.label));
-    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{
-                         {1, "打開主畫面"}, {2, "打開分享池資料夾"}, {0, ""}, {3, "開始／停止分享"}, {0, ""}, {9, "結束"}}));
+// A toolkit's menu reports an entry by its number; a number the menu does
+// not hold (a separator's, or none at all) is no command.
+TEST(TrayMenu, NumbersBackToCommands) {
+    for (const auto& entry : zenvel::TRAY_MENU)
+        if (entry.command) EXPECT_EQ(zenvel::menu_command(static_cast<int>(*entry.command)), entry.command);
+    for (const int id : {0, 4, 7, -1}) EXPECT_EQ(zenvel::menu_command(id), std::nullopt) << id;
 }
 
 }  // namespace

@@ -113,17 +113,17 @@ TEST_F(View, PickingTheVirtualAddressTurnsTheHintIntoAWarning) {
 
 TEST_F(View, TheDeleteCheckBoxGoesToTheServerAtOnce) {
     auto& a = start();
-    a._toggle("allow_delete", true);
+    a._toggle(zenvel::Option::allow_delete, true);
     EXPECT_TRUE(a.cur().server.allow_delete());
     EXPECT_TRUE(saved().allow_delete);
     EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟資源回收筒）", LogTag::dim}));
-    a._toggle("allow_delete", false);
+    a._toggle(zenvel::Option::allow_delete, false);
     EXPECT_FALSE(a.cur().server.allow_delete());
     EXPECT_FALSE(saved().allow_delete);
     EXPECT_EQ(ui.lines.back().text, "手機刪除檔案：不允許");
     const auto count = ui.lines.size();
-    a._toggle("autostart", false);
-    a._toggle("close_to_tray", false);
+    a._toggle(zenvel::Option::autostart, false);
+    a._toggle(zenvel::Option::close_to_tray, false);
     EXPECT_FALSE(saved().autostart);
     EXPECT_FALSE(saved().close_to_tray);
     EXPECT_EQ(ui.lines.size(), count);
@@ -134,7 +134,7 @@ TEST_F(View, AFailedSettingsWriteIsLogged) {
     // A file where the settings folder should be: every later save fails.
     fs::remove_all(zv_core::settings_path().parent_path());
     write_file(zv_core::settings_path().parent_path(), "in the way");
-    a._toggle("autostart", false);
+    a._toggle(zenvel::Option::autostart, false);
     const auto line = ui.line_with("設定存不起來：");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->tag, LogTag::err);

@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "zenvel/view/tray_menu.hpp"
 #include "zv_core/firewall/firewall.hpp"
 #include "zv_core/server/server_events.hpp"
 
@@ -35,10 +36,9 @@ struct FwSetMsg {
     std::string message;
 };
 
-// A click, a request to show the window, or a menu item of the icon.
+// What the icon was asked for.
 struct TrayMsg {
-    std::string kind;
-    std::optional<int> value;
+    TrayCommand command;
 };
 
 using Message = std::variant<EvMsg, FwMsg, FwSetMsg, TrayMsg>;

@@ -32,8 +32,8 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
     _build_body();
     log_ready_ = true;
     if (options.tray)
-        tray_ = ui_.start_tray([q = q_](const std::string& kind, std::optional<int> value) {
-            q->post(TrayMsg{kind, value});
+        tray_ = ui_.start_tray([q = q_](TrayCommand command) {
+            q->post(TrayMsg{command});
         });
     poll();
     if (s_.autostart) start_share(*cur_);
@@ -108,7 +108,7 @@ void ZVApp::_drain(Message& message) {
                     ui_.log("✘ " + m.message, LogTag::err);
                 check_fw();
             } else {
-                _on_tray(m.kind, m.value);
+                _on_tray(m.command);
             }
         },
         message);

@@ -45,19 +45,6 @@ inline constexpr std::array<TimerChoice, 7> TIMER_CHOICES{{
 }};
 inline constexpr std::string_view TIMER_DEFAULT = "1 小時";
 
-struct MenuItem {
-    int id;  // 0: a separator
-    std::string_view label;
-};
-inline constexpr std::array<MenuItem, 6> TRAY_MENU{{
-    {1, "打開主畫面"},
-    {2, "打開分享池資料夾"},
-    {0, ""},
-    {3, "開始／停止分享"},
-    {0, ""},
-    {9, "結束"},
-}};
-
 struct AppOptions {
     // Background jobs run at once on the calling thread, so a test drives
     // the controller step by step without a main loop.
@@ -162,9 +149,8 @@ public:
     void refresh_ui();
     void _render_timer();
     void _render_fw();
-    // A check box changed by the user: "allow_delete", "autostart" or
-    // "close_to_tray".
-    void _toggle(const std::string& key, bool value);
+    // A check box changed by the user.
+    void _toggle(Option option, bool value);
     // The window's zoom buttons changed the zoom: kept for the next run,
     // and every control is built again at the new size.
     void zoomed(double zoom);
@@ -179,7 +165,7 @@ public:
     std::string _tab_text(const Share& sh) const;
 
     // --- notification area ------------------------------------------------
-    void _on_tray(const std::string& kind, std::optional<int> value);
+    void _on_tray(TrayCommand command);
     bool hidden();
     void show();
     void _on_close();

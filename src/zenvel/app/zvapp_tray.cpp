@@ -19,13 +19,15 @@ void ZVApp::show() {
     ui_.show();
 }
 
-void ZVApp::_on_tray(const std::string& kind, std::optional<int> value) {
-    const bool menu = kind == "menu";
-    if (kind == "click" || kind == "show" || (menu && value == 1)) {
+void ZVApp::_on_tray(TrayCommand command) {
+    switch (command) {
+    case TrayCommand::show_window:
         show();
-    } else if (menu && value == 2) {
+        break;
+    case TrayCommand::open_pool:
         open_pool();
-    } else if (menu && value == 3) {
+        break;
+    case TrayCommand::toggle_sharing: {
         // Stops every share, but starts only the one the window shows.
         std::string message;
         bool any_running = false;
@@ -37,8 +39,11 @@ void ZVApp::_on_tray(const std::string& kind, std::optional<int> value) {
             message = start_server() ? "分享中，手機可以連進來。" : "沒有開始分享。";
         }
         if (tray_ && hidden()) ui_.balloon("Zenvel", message);
-    } else if (menu && value == 9) {
+        break;
+    }
+    case TrayCommand::quit:
         quit();
+        break;
     }
 }
 

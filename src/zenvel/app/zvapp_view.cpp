@@ -153,18 +153,22 @@ void ZVApp::_render_fw() {
     ui_.show_fw(fw_view());
 }
 
-void ZVApp::_toggle(const std::string& key, bool value) {
-    if (key == "allow_delete") {
+void ZVApp::_toggle(Option option, bool value) {
+    switch (option) {
+    case Option::allow_delete:
         if (_refuse_locked()) {
-            ui_.set_check(key, cur_->allow_delete);
+            ui_.set_check(option, cur_->allow_delete);
             return;
         }
         _set(*cur_, &Share::allow_delete, &zv_core::Settings::allow_delete, value);
         cur_->server.set_allow_delete(value);
         _slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
-    } else if (key == "autostart" || key == "close_to_tray") {
-        (key == "autostart" ? s_.autostart : s_.close_to_tray) = value;
+        break;
+    case Option::autostart:
+    case Option::close_to_tray:
+        (option == Option::autostart ? s_.autostart : s_.close_to_tray) = value;
         _save();
+        break;
     }
 }
 

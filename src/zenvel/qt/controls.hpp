@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <map>
+
+#include "zenvel/view/view.hpp"
 #include <string>
 
 class QButtonGroup;
@@ -52,7 +54,7 @@ struct Controls {
     QLabel* lbl_sum = nullptr;
     deck_ui::Btn* btn_chpool = nullptr;
     deck_ui::Btn* btn_rspool = nullptr;
-    std::map<std::string, QCheckBox*> vars;
+    std::map<zenvel::Option, QCheckBox*> options;
 };
 
 }  // namespace zenvel_qt

@@ -6,12 +6,19 @@
 
 namespace zenvel_qt {
 
-std::unique_ptr<tray_icon::Tray> core_tray(zenvel::TrayFn on_event) {
+std::unique_ptr<tray_icon::Tray> core_tray(zenvel::TrayFn on_command) {
     try {
         std::vector<tray_icon::MenuItem> menu;
-        for (const auto& item : zenvel::TRAY_MENU) menu.push_back({item.id, std::string(item.label)});
-        auto tray = std::make_unique<tray_icon::Tray>(std::string(zenvel::APP_NAME), std::move(menu),
-                                                      std::move(on_event));
+        for (const auto& entry : zenvel::TRAY_MENU)
+            menu.push_back({entry.command ? static_cast<int>(*entry.command) : 0, std::string(entry.label)});
+        const auto on_event = [on_command = std::move(on_command)](const tray_icon::Event& event) {
+            using Kind = tray_icon::Event::Kind;
+            if (event.kind != Kind::menu)
+                on_command(zenvel::TrayCommand::show_window);
+            else if (const auto command = zenvel::menu_command(event.item))
+                on_command(*command);
+        };
+        auto tray = std::make_unique<tray_icon::Tray>(std::string(zenvel::APP_NAME), std::move(menu), on_event);
         // An icon that did not start is stopped here with its window, so a
         // second copy finds no icon to wake and says the program is open.
         if (tray->start()) return tray;

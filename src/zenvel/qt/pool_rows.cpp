@@ -20,15 +20,14 @@ using deck_ui::px;
 
 namespace {
 
-QCheckBox* option(QWidget* parent, const char* key, const char* text, bool value, const Actions& act,
-                  Controls& c) {
+QCheckBox* option(QWidget* parent, zenvel::Option option, const char* role, const char* text, bool value,
+                  const Actions& act, Controls& c) {
     auto* box = check_box(parent, text);
-    box->setObjectName(QString("var_") + key);
+    box->setObjectName(QString("var_") + role);
     box->setChecked(value);
     // A click only: putting a refused change back must not count as one.
-    QObject::connect(box, &QCheckBox::clicked, box,
-                     [act, k = std::string(key)](bool checked) { act.app()._toggle(k, checked); });
-    c.vars[key] = box;
+    QObject::connect(box, &QCheckBox::clicked, box, [act, option](bool checked) { act.app()._toggle(option, checked); });
+    c.options[option] = box;
     return box;
 }
 
@@ -75,16 +74,16 @@ void pool_rows(QWidget* col, const zenvel::BodyView& b, const Actions& act, Cont
     column->addWidget(card);
 
     gap(column, 5);
-    auto* del = option(col, "allow_delete", "允許手機刪除這個分享池裡的檔案（會丟到資源回收筒）", b.allow_delete, act, c);
+    auto* del = option(col, zenvel::Option::allow_delete, "allow_delete", "允許手機刪除這個分享池裡的檔案（會丟到資源回收筒）", b.allow_delete, act, c);
     del->setEnabled(b.delete_enabled);
     column->addWidget(del, 0, Qt::AlignLeft);
 
     gap(column, 3);
     auto* globals = new QHBoxLayout;
     globals->setSpacing(0);
-    globals->addWidget(option(col, "autostart", "打開程式就開始分享 1", b.autostart, act, c));
+    globals->addWidget(option(col, zenvel::Option::autostart, "autostart", "打開程式就開始分享 1", b.autostart, act, c));
     gap(globals, 14);
-    globals->addWidget(option(col, "close_to_tray", "✕ 縮到右下角（分享繼續）", b.close_to_tray, act, c));
+    globals->addWidget(option(col, zenvel::Option::close_to_tray, "close_to_tray", "✕ 縮到右下角（分享繼續）", b.close_to_tray, act, c));
     gap(globals, 14);
     globals->addStretch(1);
     column->addLayout(globals);

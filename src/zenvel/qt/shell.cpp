@@ -174,8 +174,8 @@ void Shell::show_fw(const zenvel::FwView& fw) {
     apply_fw(c_, fw);
 }
 
-void Shell::set_check(const std::string& key, bool value) {
-    if (auto it = c_.vars.find(key); it != c_.vars.end()) it->second->setChecked(value);
+void Shell::set_check(zenvel::Option option, bool value) {
+    if (auto it = c_.options.find(option); it != c_.options.end()) it->second->setChecked(value);
 }
 
 void Shell::log(const std::string& text, zenvel::LogTag tag) {
@@ -215,8 +215,8 @@ void Shell::withdraw() {
     window_.hide();
 }
 
-bool Shell::start_tray(zenvel::TrayFn on_event) {
-    tray_ = core_tray(std::move(on_event));
+bool Shell::start_tray(zenvel::TrayFn on_command) {
+    tray_ = core_tray(std::move(on_command));
     return tray_ != nullptr;
 }
 

@@ -46,7 +46,7 @@ public:
     void show_timer(const zenvel::TimerView& timer) override;
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
-    void set_check(const std::string& key, bool value) override;
+    void set_check(zenvel::Option option, bool value) override;
     void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
@@ -55,7 +55,7 @@ public:
     bool hidden() override;
     void show() override;
     void withdraw() override;
-    bool start_tray(zenvel::TrayFn on_event) override;
+    bool start_tray(zenvel::TrayFn on_command) override;
     void set_icon(const zenvel::IconView& icon) override;
     void balloon(const std::string& title, const std::string& text) override;
     void stop_tray() override;

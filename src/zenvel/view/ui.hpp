@@ -7,15 +7,15 @@
 #include <string>
 
 #include "deck_ui/log_tag.hpp"
+#include "zenvel/view/tray_menu.hpp"
 #include "zenvel/view/view.hpp"
 
 namespace zenvel {
 
 using deck_ui::LogTag;
 
-// The icon's events: kind "click", "show" or "menu", and the menu item id.
-// Called on the icon's own thread.
-using TrayFn = std::function<void(const std::string& kind, std::optional<int> value)>;
+// The icon's commands. Called on the icon's own thread.
+using TrayFn = std::function<void(TrayCommand command)>;
 
 class Ui {
 public:
@@ -29,9 +29,8 @@ public:
     virtual void show_timer(const TimerView& timer) = 0;
     virtual void show_summary(const SummaryView& summary) = 0;
     virtual void show_fw(const FwView& fw) = 0;
-    // Puts a check box ("allow_delete", "autostart", "close_to_tray") back
-    // to the value in effect after a refused change.
-    virtual void set_check(const std::string& key, bool value) = 0;
+    // Puts a check box back to the value in effect after a refused change.
+    virtual void set_check(Option option, bool value) = 0;
 
     // One activity-log line of the kind `tag`.
     virtual void log(const std::string& text, LogTag tag) = 0;

@@ -112,6 +112,9 @@ struct RefreshView {
     SummaryView summary;
 };
 
+// The window's check boxes.
+enum class Option { allow_delete, autostart, close_to_tray };
+
 // The notification-area icon; its text is always drawn in white.
 struct IconView {
     std::string text;
