@@ -324,41 +324,38 @@ TEST_F(Window, WindowIconIsTheProgramsOwnAtEverySize) {
     EXPECT_GE(dark, 120);
 }
 
-TEST_F(Window, QrImageShrinksByWholeFactorsWithoutSmoothing) {
+// The code fills its area at any zoom and screen scale, whole: every module
+// the same whole number of device pixels, the quiet zone kept.
+TEST_F(Window, QrImageFillsItsAreaWithWholePixelsPerModule) {
     struct Case {
-        std::string url;
-        double zoom;
-        int side, factor;  // the PNG's side and the expected factor
+        int length;  // of the text
+        int area;    // logical pixels
+        qreal ratio;
+        int module;  // device pixels per module
     };
-    const std::string pass = "/?k=First-Pass-Code1";
     const std::vector<Case> cases{
-        // Short addresses stay at 8 pixels per module, the quiet zone cut a
-        // little by the area.
-        {"http://192.168.1.20:8765" + pass, 1.0, 312, 1},
-        // Larger than the area by more than its quiet zone: the code
-        // itself would be cut.
-        {"http://192.168.1.20:8765" + pass + std::string(60, 'x'), 1.0, 376, 2},
-        // Half as large again as the QR side: every second pixel.
-        {"http://192.168.1.20:8765" + pass + std::string(90, 'x'), 1.0, 440, 2},
-        {"http://192.168.1.20:8765" + pass + std::string(420, 'x'), 1.0, 728, 3},
-        // The lowered zoom of a small screen would cut into the code.
-        {"http://192.168.1.20:8765" + pass, 0.8, 312, 2},
+        {40, 290, 1.0, 8},   // version 3, 35 modules: 280 of 290
+        {40, 232, 1.0, 6},   // the lowered zoom of a small screen: still most of the area
+        {40, 290, 1.5, 12},  // system scaling 1.5: 435 device pixels
+        {40, 290, 2.0, 16},
+        {43, 290, 1.0, 7},   // version 4, 39 modules
+        {600, 290, 1.0, 2},  // a long text: small modules, never cut
     };
     for (const Case& c : cases) {
-        deck_ui::set_zoom(c.zoom);
-        const std::string png = zenvel::qr_view(c.url).png;
-        if (png.empty()) GTEST_SKIP() << "built without the QR image";
-        QImage full;
-        ASSERT_TRUE(full.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size())));
-        ASSERT_EQ(full.width(), c.side) << c.url;
-        const auto shown = zenvel_qt::qr_image(png);
-        ASSERT_TRUE(shown) << c.url;
-        EXPECT_EQ(shown->width(), (c.side + c.factor - 1) / c.factor) << c.url;
-        for (int y = 0; y < shown->height(); ++y)
-            for (int x = 0; x < shown->width(); ++x)
-                ASSERT_EQ(QColor(shown->pixel(x, y)), QColor(full.pixel(x * c.factor, y * c.factor))) << c.url;
+        SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.area) + " x" + std::to_string(c.ratio));
+        const zv_core::QrModules modules = zv_core::qr_modules(std::string(c.length, 'x'));
+        if (!modules.ok()) GTEST_SKIP() << "built without the QR code";
+        const QImage image = zenvel_qt::qr_image(modules, c.area, c.ratio);
+        ASSERT_EQ(image.width(), modules.side * c.module);
+        ASSERT_EQ(image.height(), image.width());
+        EXPECT_LE(image.width(), c.area * c.ratio);
+        EXPECT_GT(image.width() + modules.side, c.area * c.ratio) << "one more pixel per module would not fit";
+        EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(qGray(image.pixel(x, y)), modules.is_dark(x / c.module, y / c.module) ? 0 : 255)
+                    << x << "," << y;
     }
-    EXPECT_FALSE(zenvel_qt::qr_image("not a png"));
 }
 
 }  // namespace

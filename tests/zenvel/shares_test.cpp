@@ -41,7 +41,7 @@ TEST_F(Shares, AutostartRunsShare1OnItsAddressAndSavesWhatLoadingDecided) {
     EXPECT_EQ(v.dot, "up");
     EXPECT_EQ(v.run_text, "停止分享");
     EXPECT_TRUE(v.copy_enabled);
-    EXPECT_EQ(!v.qr.png.empty(), bool(ZV_QR_IMAGE));
+    EXPECT_EQ(!v.qr.modules.dark.empty(), bool(ZV_QR_IMAGE));
     EXPECT_EQ(saved().ip, "192.168.1.20");
     EXPECT_EQ(saved().token, "First-Pass-Code1");
     EXPECT_TRUE(ui.logged("▶ 開始分享：http://192.168.1.20:"));
@@ -60,7 +60,7 @@ TEST_F(Shares, WithoutAutostartShare1StaysStopped) {
     EXPECT_EQ(v.dot, "down");
     EXPECT_EQ(v.run_text, "開始分享");
     EXPECT_EQ(v.qr.text, "分享已停止\n\n按「開始分享」");
-    EXPECT_TRUE(v.qr.png.empty());
+    EXPECT_TRUE(v.qr.modules.dark.empty());
     EXPECT_EQ(v.url, "");
     EXPECT_FALSE(v.copy_enabled);
     EXPECT_EQ(v.devices, "");
@@ -101,7 +101,7 @@ TEST_F(Shares, StopCutsKeptAliveConnectionsAndRetiresThePassCode) {
     EXPECT_NE(s1.token, "First-Pass-Code1");
     EXPECT_EQ(s1.server.token(), s1.token);
     EXPECT_EQ(saved().token, s1.token);
-    EXPECT_TRUE(ui.view().qr.png.empty());
+    EXPECT_TRUE(ui.view().qr.modules.dark.empty());
     EXPECT_EQ(ui.view().state, "已停止，手機連不進來");
 
     // Nothing open: the stop line has no count.

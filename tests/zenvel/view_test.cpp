@@ -48,8 +48,8 @@ TEST_F(View, StateRowDevicesAndQrOfARunningShare) {
     EXPECT_EQ(v.state_colour, "TEXT");
     // A build without the QR library never links its encoder.
     if constexpr (ZV_QR_IMAGE) {
-        EXPECT_EQ(v.qr.png, zv_core::qr_png(v.url, 8).png);
-        EXPECT_EQ(v.qr.png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(v.qr.modules, zv_core::qr_modules(v.url));
+        EXPECT_GT(v.qr.modules.side, 0);
         EXPECT_EQ(v.qr.text, "");
     } else {
         EXPECT_EQ(v.qr.text.rfind("QR Code 產生失敗：", 0), 0u);

@@ -17,49 +17,36 @@ namespace zenvel_qt {
 
 using deck_ui::px;
 
-namespace {
-
-// The controller's QR image: 8 pixels per module, 3 modules of quiet zone.
-constexpr int kModulePx = 8;
-constexpr int kQuietModules = 3;
-
-}  // namespace
-
-std::optional<QImage> qr_image(const std::string& png) {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"))
-        return std::nullopt;
-    int factor = std::max(1, deck_ui::round_even(double(image.width()) / px(zenvel::QR_PX)));
-    // The area cuts off what does not fit. On a small screen the zoom is
-    // lowered and that would cut into the code itself, so the factor grows
-    // until at least one module of the quiet zone is left on every side.
-    const int area = px(zenvel::QR_PX + 20);
-    while ((image.width() - 2 * (kQuietModules - 1) * kModulePx) / factor > area) ++factor;
-    if (factor == 1) return image;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    QImage shrunk((image.width() + factor - 1) / factor, (image.height() + factor - 1) / factor,
-                  QImage::Format_RGB32);
-    for (int y = 0; y < shrunk.height(); ++y)
-        for (int x = 0; x < shrunk.width(); ++x) shrunk.setPixel(x, y, image.pixel(x * factor, y * factor));
-    return shrunk;
+QImage qr_image(const zv_core::QrModules& modules, int area, qreal device_ratio) {
+    // Whole device pixels per module, as many as fit: a module split across
+    // pixels blurs the edges that a phone's camera looks for.
+    const int room = static_cast<int>(area * device_ratio);
+    const int module = std::max(1, room / std::max(1, modules.side));
+    QImage image(modules.side * module, modules.side * module, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    for (int y = 0; y < modules.side; ++y)
+        for (int x = 0; x < modules.side; ++x)
+            if (modules.is_dark(x, y))
+                for (int row = y * module; row < (y + 1) * module; ++row)
+                    std::fill_n(image.scanLine(row) + x * module, module, uchar(0));
+    image.setDevicePixelRatio(device_ratio);
+    return image;
 }
 
 namespace {
 
 void show_qr(QLabel* lbl, const zenvel::QrView& qr) {
-    std::optional<QImage> image;
-    if (!qr.png.empty()) image = qr_image(qr.png);
-    if (image) {
+    if (qr.modules.side > 0) {
         lbl->setContentsMargins(0, 0, 0, 0);
         lbl->setText({});
-        lbl->setPixmap(QPixmap::fromImage(*image));
+        lbl->setPixmap(QPixmap::fromImage(qr_image(qr.modules, px(zenvel::QR_PX + 20), lbl->devicePixelRatioF())));
         return;
     }
     // The text wraps at the QR side less 10 design pixels.
     const int inset = (px(zenvel::QR_PX + 20) - px(zenvel::QR_PX - 10)) / 2;
     lbl->setContentsMargins(inset, 0, inset, 0);
     lbl->setPixmap({});
-    lbl->setText(qr.png.empty() ? qs(qr.text) : "QR Code 產生失敗：圖片讀不出來");
+    lbl->setText(qs(qr.text));
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // Never changes which controls exist.
 
 #include <QImage>
-#include <optional>
-#include <string>
 
 #include "zenvel/qt/controls.hpp"
 #include "zenvel/view/view.hpp"
@@ -16,10 +14,9 @@ void apply_timer(Controls& c, const zenvel::TimerView& t);
 void apply_summary(Controls& c, const zenvel::SummaryView& s);
 void apply_fw(Controls& c, const zenvel::FwView& fw);
 
-// The QR image from its PNG, shrunk by an integer factor (every factor-th
-// pixel kept, no smoothing) when it is at least half as large again as the
-// QR side, or when the QR area could not show the code whole; no value
-// when the PNG cannot be read.
-std::optional<QImage> qr_image(const std::string& png);
+// The QR code drawn black on white as large as it fits in a square `area`
+// (logical pixels) whole, quiet zone included, with the same whole number
+// of device pixels for every module.
+QImage qr_image(const zv_core::QrModules& modules, int area, qreal device_ratio);
 
 }  // namespace zenvel_qt

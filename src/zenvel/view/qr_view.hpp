@@ -6,8 +6,8 @@
 
 namespace zenvel {
 
-// The QR area for a share URL: the PNG image at 8 pixels per module, or the
-// failure text when it cannot be made.
+// The QR area for a share URL: the code's modules, or the failure text when
+// it cannot be made.
 QrView qr_view(const std::string& url);
 
 }  // namespace zenvel

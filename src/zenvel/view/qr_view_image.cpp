@@ -4,9 +4,9 @@
 namespace zenvel {
 
 QrView qr_view(const std::string& url) {
-    zv_core::QrImage image = zv_core::qr_png(url, 8);
-    if (!image.ok()) return {{}, "QR Code 產生失敗：" + image.error};
-    return {std::move(image.png), {}};
+    zv_core::QrModules modules = zv_core::qr_modules(url);
+    if (!modules.ok()) return {{}, "QR Code 產生失敗：" + modules.error};
+    return {std::move(modules), {}};
 }
 
 }  // namespace zenvel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "zv_core/address/share_address.hpp"
+
 namespace zenvel {
 
 struct TabView {
@@ -44,9 +46,9 @@ struct FwView {
     bool operator==(const FwView&) const = default;
 };
 
-// The QR area shows the image when `png` holds one, else `text`.
+// The QR area draws the modules when there are any, else shows `text`.
 struct QrView {
-    std::string png;  // the PNG file's bytes
+    zv_core::QrModules modules;
     std::string text;
 
     bool operator==(const QrView&) const = default;
