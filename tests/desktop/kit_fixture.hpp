@@ -13,8 +13,8 @@ protected:
     ~KitTest() override { reset(); }
 
     static void reset() {
-        deck_ui::_BASE_SCALE = 1.0;
-        deck_ui::set_zoom(1.0);
+        deck_ui::scale().set_screen_dpi(96);
+        deck_ui::scale().set_zoom(1.0);
     }
 };
 

@@ -126,8 +126,8 @@ TEST_F(Kit, DisabledButtonIgnoresHoverAndPress) {
 }
 
 TEST_F(Kit, ButtonSizeFollowsTheScaleAndSetText) {
-    _BASE_SCALE = 1.5;
-    set_zoom(1.0);
+    scale().set_screen_dpi(144);
+    scale().set_zoom(1.0);
     QWidget parent;
     Btn b(&parent, "A", {}, "ghost", 40, 30);
     EXPECT_EQ(b.size(), QSize(60, 45));

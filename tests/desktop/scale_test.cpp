@@ -19,13 +19,13 @@ TEST_F(Scale, ZoomStepsStopAtTheLimits) {
     for (const Case& c : {Case{+ZOOM_STEP, {1.1, 1.2, 1.3, 1.4, 1.5, 1.6}}, Case{-ZOOM_STEP, {0.9, 0.8}}}) {
         reset();
         for (double expected : c.steps) {
-            ASSERT_TRUE(bump_zoom(c.delta));
-            EXPECT_DOUBLE_EQ(USER_ZOOM, expected);
-            EXPECT_DOUBLE_EQ(SCALE, expected);
+            ASSERT_TRUE(scale().bump_zoom(c.delta));
+            EXPECT_DOUBLE_EQ(scale().zoom(), expected);
+            EXPECT_DOUBLE_EQ(scale().factor(), expected);
         }
-        const double last = USER_ZOOM;
-        EXPECT_FALSE(bump_zoom(c.delta));
-        EXPECT_DOUBLE_EQ(USER_ZOOM, last);
+        const double last = scale().zoom();
+        EXPECT_FALSE(scale().bump_zoom(c.delta));
+        EXPECT_DOUBLE_EQ(scale().zoom(), last);
     }
 }
 
@@ -34,15 +34,15 @@ TEST_F(Scale, SetZoomLimitsAndRounds) {
         double value, zoom;
     };
     for (const Case& c : {Case{0, 1.0}, Case{3, 1.6}, Case{0.5, 0.8}, Case{1.234, 1.23}, Case{1.1, 1.1}}) {
-        set_zoom(c.value);
-        EXPECT_DOUBLE_EQ(USER_ZOOM, c.zoom) << c.value;
+        scale().set_zoom(c.value);
+        EXPECT_DOUBLE_EQ(scale().zoom(), c.zoom) << c.value;
     }
 }
 
 TEST_F(Scale, PixelsRoundHalvesToEven) {
-    _BASE_SCALE = 1.5;
-    set_zoom(1.0);
-    EXPECT_DOUBLE_EQ(SCALE, 1.5);
+    scale().set_screen_dpi(144);
+    scale().set_zoom(1.0);
+    EXPECT_DOUBLE_EQ(scale().factor(), 1.5);
     struct Case {
         int n, pixels;
     };
@@ -56,7 +56,7 @@ TEST_F(Scale, FontSizesFollowTheZoomWithAFloorOfSeven) {
         int size, points;
     };
     for (const Case& c : {Case{0.8, 8, 7}, Case{0.8, 10, 8}, Case{1.5, 9, 14}, Case{1.5, 11, 16}, Case{1.0, 17, 17}}) {
-        set_zoom(c.zoom);
+        scale().set_zoom(c.zoom);
         EXPECT_EQ(f(c.size).pointSize(), c.points) << c.zoom << " " << c.size;
         EXPECT_EQ(mono(c.size).pointSize(), c.points) << c.zoom << " " << c.size;
     }

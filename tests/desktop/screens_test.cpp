@@ -103,7 +103,7 @@ TEST_F(Screens, OtherStates) {
         {"no-lan-address", [this] { ops->lan.clear(); }, [] {}},
         {"zoom-1.6", [] {},
          [this] {
-             while (deck_ui::USER_ZOOM < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
+             while (deck_ui::scale().zoom() < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
          }},
     };
     for (const Case& c : cases) {

@@ -223,7 +223,7 @@ TEST_F(Window, ZoomingInNearTheScreensEdgeKeepsTheWindowOnIt) {
     start();
     QWidget& w = shell->window();
     w.move(2000, 1000);  // on the 2560 x 1600 test screen
-    while (deck_ui::USER_ZOOM < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
+    while (deck_ui::scale().zoom() < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
     EXPECT_EQ(w.size(), QSize(1376, 1408));
     EXPECT_EQ(w.geometry().right(), 2559);
     EXPECT_EQ(w.geometry().bottom(), 1599);
@@ -240,7 +240,7 @@ TEST_F(Window, ZoomInAtTheTopChangesNothing) {
     press(find("btn_zoom_in"));
     EXPECT_EQ(c().body, body);
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
-    EXPECT_DOUBLE_EQ(deck_ui::USER_ZOOM, 1.6);
+    EXPECT_DOUBLE_EQ(deck_ui::scale().zoom(), 1.6);
 }
 
 TEST_F(Window, LogSurvivesARebuildInTheDimColour) {

@@ -50,7 +50,7 @@ void set_minimum_size(QWidget& root) {
 // gets a smaller zoom for this run only; the stored zoom stays.
 void size_window(QWidget& root) {
     const int avail = screen_area(root).height() - 120;
-    if (px(kWantH) > avail) deck_ui::set_zoom(deck_ui::USER_ZOOM * avail / px(kWantH));
+    if (px(kWantH) > avail) deck_ui::scale().set_zoom(deck_ui::scale().zoom() * avail / px(kWantH));
     deck_ui::center_window(&root, kWantW, kWantH);
     set_minimum_size(root);
 }
@@ -75,7 +75,7 @@ Shell::Shell() {
     // palette, so they look the same on every system.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     // Zoom first: scaling and every size taken later depend on it.
-    deck_ui::set_zoom(zv_core::load_settings().zoom);
+    deck_ui::scale().set_zoom(zv_core::load_settings().zoom);
     deck_ui::init_scaling(&window_);
     window_.setWindowTitle(qs(zenvel::app_title()));
     // The program's own icon (a missing one leaves the toolkit's default),
@@ -132,8 +132,8 @@ zenvel::ZVApp& Shell::app() {
 }
 
 void Shell::_zoom(double delta) {
-    if (!deck_ui::bump_zoom(delta)) return;
-    app().zoomed(deck_ui::USER_ZOOM);
+    if (!deck_ui::scale().bump_zoom(delta)) return;
+    app().zoomed(deck_ui::scale().zoom());
     refit_window(window_);
 }
 
