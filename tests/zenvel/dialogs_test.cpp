@@ -21,7 +21,7 @@ TEST_F(Dialogs, MessagesAndTheWatchWaitUntilTheDialogCloses) {
         ops->lan = {lan_ip("192.168.1.30")};
         builds_during = ui.builds.size();
         a.pump();
-        a.tick();
+        a.each_five_seconds();
         builds_during = ui.builds.size() - builds_during;
     };
     a.close_share(s2);  // answered No
@@ -41,7 +41,7 @@ TEST_F(Dialogs, ADeadlineStrikesWhileADialogIsOpen) {
     a.switch_(s1);
     ui.during_dialog = [&] {
         now = BASE + 600;
-        a.sec();
+        a.each_second();
     };
     a.new_url();  // answered No
     EXPECT_FALSE(s2->running());

@@ -69,15 +69,15 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     EXPECT_FALSE(fs::exists(u8(folder("elsewhere"))));
 
     now = BASE + 600;
-    a.sec();
+    a.each_second();
     EXPECT_TRUE(sh.running());
     EXPECT_NE(ui.timer->text.find("還剩 20:00"), std::string::npos);
 
     now = BASE + 1799.5;
-    a.sec();
+    a.each_second();
     EXPECT_TRUE(sh.locked());
     now = BASE + 1800;
-    a.sec();
+    a.each_second();
     EXPECT_FALSE(sh.running());
     EXPECT_FALSE(sh.locked());
     EXPECT_FALSE(sh.expire_at);
@@ -111,7 +111,7 @@ TEST_F(Lock, ALockedShareKeepsItsLockWhileAnotherIsShownAndStopsAloneWithABalloo
     EXPECT_EQ(ui.body().tabs[1].text, "分享 2 🔒");
     ui.hidden_ = true;
     now = BASE + 600;
-    a.sec();
+    a.each_second();
     EXPECT_FALSE(s2->running());
     EXPECT_TRUE(s1.running());
     EXPECT_EQ(ui.view().tabs[1].text, "分享 2（停）");

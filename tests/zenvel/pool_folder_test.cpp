@@ -107,10 +107,10 @@ TEST_F(PoolFolder, TheSummaryCountsVisibleFilesOfTheFirstLevel) {
     write_file(pool / "c.txt", std::string(72, 'c'));
     write_file(pool / ".hidden", "secret");
     write_file(pool / "sub" / "d.txt", std::string(5000, 'd'));
-    a.tick();
+    a.each_five_seconds();
     EXPECT_EQ(ui.summary, (zenvel::SummaryView{"目前 3 個檔案，共 3.0 KB（只算第一層）", "TEXT_DIM"}));
     fs::remove_all(pool);
-    a.tick();
+    a.each_five_seconds();
     EXPECT_EQ(ui.summary, (zenvel::SummaryView{"⚠ 這個資料夾不存在（被刪掉或隨身碟拔掉了？）", "ERR"}));
 }
 

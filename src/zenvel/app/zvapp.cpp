@@ -69,14 +69,14 @@ void ZVApp::pump() {
     }
 }
 
-void ZVApp::sec() {
+void ZVApp::each_second() {
     try {
         check_timers();
     } catch (const std::exception&) {
     }
 }
 
-void ZVApp::tick() {
+void ZVApp::each_five_seconds() {
     if (modal_ > 0) return;
     try {
         refresh_summary();

@@ -70,8 +70,8 @@ public:
     // open, the pump and the 5 s timer wait for it to close; deadlines are
     // still checked, so no address outlives its time.
     void pump();
-    void sec();
-    void tick();
+    void each_second();
+    void each_five_seconds();
     // Renews a locked share 1's pass code, stops every server, the timers
     // and the icon, and ends the main loop.
     void quit();

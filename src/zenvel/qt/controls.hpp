@@ -40,7 +40,7 @@ struct Controls {
     QLabel* lbl_dev = nullptr;
     QLabel* lbl_timer = nullptr;
     deck_ui::Btn* btn_timer = nullptr;  // absent while the share is locked
-    QComboBox* var_dur = nullptr;       // absent while the share is locked
+    QComboBox* timer_menu = nullptr;        // absent while the share is locked
     QButtonGroup* var_ch = nullptr;
     QComboBox* var_ip = nullptr;
     QWidget* iphint_box = nullptr;

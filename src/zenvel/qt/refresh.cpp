@@ -59,7 +59,7 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     paint_text(c.lbl_state, deck_ui::colour(v.state_colour));
     c.btn_run->set_text(qs(v.run_text));
     c.lbl_dev->setText(qs(v.devices));
-    if (c.var_dur) c.var_dur->setEnabled(v.timer_enabled);
+    if (c.timer_menu) c.timer_menu->setEnabled(v.timer_enabled);
     if (c.btn_timer) c.btn_timer->set_enabled(v.timer_enabled);
     apply_timer(c, v.timer);
     show_qr(c.lbl_qr, v.qr);

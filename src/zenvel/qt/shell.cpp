@@ -15,7 +15,7 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
-#include "zenvel/qt/core_tray.hpp"
+#include "zenvel/qt/tray_icon_start.hpp"
 #include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/program_icon.hpp"
@@ -109,12 +109,12 @@ Shell::Shell() {
     scroll->setWidget(page_);
     layout->addWidget(scroll);
     window_.on_close = [this] { app()._on_close(); };
-    pump_.setInterval(150);
-    sec_.setInterval(1000);
-    tick_.setInterval(5000);
-    QObject::connect(&pump_, &QTimer::timeout, &window_, [this] { app().pump(); });
-    QObject::connect(&sec_, &QTimer::timeout, &window_, [this] { app().sec(); });
-    QObject::connect(&tick_, &QTimer::timeout, &window_, [this] { app().tick(); });
+    pump_timer_.setInterval(150);
+    second_timer_.setInterval(1000);
+    five_second_timer_.setInterval(5000);
+    QObject::connect(&pump_timer_, &QTimer::timeout, &window_, [this] { app().pump(); });
+    QObject::connect(&second_timer_, &QTimer::timeout, &window_, [this] { app().each_second(); });
+    QObject::connect(&five_second_timer_, &QTimer::timeout, &window_, [this] { app().each_five_seconds(); });
 }
 
 Shell::~Shell() {
@@ -216,7 +216,7 @@ void Shell::withdraw() {
 }
 
 bool Shell::start_tray(zenvel::TrayFn on_command) {
-    tray_ = core_tray(std::move(on_command));
+    tray_ = start_tray_icon(std::move(on_command));
     return tray_ != nullptr;
 }
 
@@ -234,15 +234,15 @@ void Shell::stop_tray() {
 }
 
 void Shell::start_timers() {
-    pump_.start();
-    sec_.start();
-    tick_.start();
+    pump_timer_.start();
+    second_timer_.start();
+    five_second_timer_.start();
 }
 
 void Shell::stop_timers() {
-    pump_.stop();
-    sec_.stop();
-    tick_.stop();
+    pump_timer_.stop();
+    second_timer_.stop();
+    five_second_timer_.stop();
 }
 
 void Shell::end_loop() {

@@ -68,7 +68,7 @@ private:
 
     MainWindow window_;
     QWidget* page_;  // inside the window's scroll area; holds the body
-    QTimer pump_, sec_, tick_;
+    QTimer pump_timer_, second_timer_, five_second_timer_;
     Controls c_;
     std::unique_ptr<tray_icon::Tray> tray_;  // none without a notification area
     // Last, so it goes first: its shares stop while the window still exists.

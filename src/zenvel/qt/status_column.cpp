@@ -71,10 +71,10 @@ void timer_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, con
     _autowrap(c.lbl_timer);
     if (!b.locked) {
         gap(layout, 8);
-        c.var_dur = option_menu(w, {"var_dur", 8, b.timer_choices, b.timer_choice, b.timer_enabled});
-        layout->addWidget(c.var_dur, 0, Qt::AlignTop);
+        c.timer_menu = option_menu(w, {"var_dur", 8, b.timer_choices, b.timer_choice, b.timer_enabled});
+        layout->addWidget(c.timer_menu, 0, Qt::AlignTop);
         gap(layout, 6);
-        c.btn_timer = new Btn(w, "設定並鎖定", [act, menu = c.var_dur] {
+        c.btn_timer = new Btn(w, "設定並鎖定", [act, menu = c.timer_menu] {
             act.app().on_timer_btn(menu->currentText().toStdString());
         }, "ghost", 96, 30, 9, 9, QColor(deck_ui::BG));
         c.btn_timer->setObjectName("btn_timer");

@@ -56,7 +56,7 @@ public:
     virtual void stop_tray() = 0;
 
     // Arms the 150 ms, 1 s and 5 s timers that call the controller's pump(),
-    // sec() and tick(); stop_timers cancels them.
+    // each_second() and each_five_seconds(); stop_timers cancels them.
     virtual void start_timers() = 0;
     virtual void stop_timers() = 0;
     // Destroys the window; the main loop then returns.

@@ -3,27 +3,27 @@
 namespace zv_core::detail {
 
 ConnectionSet::Admission ConnectionSet::admit(SocketHandle socket, const std::string& peer) {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     if (closing_) return Admission::closing;
     if (const auto it = per_address_.find(peer); it != per_address_.end() && it->second >= limits_.per_address)
         return Admission::over_cap;
-    if (static_cast<int>(_conns.size()) >= limits_.per_share) {
-        auto oldest = _conns.end();
-        for (auto it = _conns.begin(); it != _conns.end(); ++it)
-            if (it->second.token.empty() && (oldest == _conns.end() || it->second.order < oldest->second.order))
+    if (static_cast<int>(open_.size()) >= limits_.per_share) {
+        auto oldest = open_.end();
+        for (auto it = open_.begin(); it != open_.end(); ++it)
+            if (it->second.token.empty() && (oldest == open_.end() || it->second.order < oldest->second.order))
                 oldest = it;
-        if (oldest == _conns.end()) return Admission::over_cap;
+        if (oldest == open_.end()) return Admission::over_cap;
         cut(oldest);
     }
     ++per_address_[peer];
-    _conns.emplace(socket, Open{peer, admitted_++, {}});
+    open_.emplace(socket, Open{peer, admitted_++, {}});
     return Admission::admitted;
 }
 
 void ConnectionSet::authorised(SocketHandle socket, const std::string& token) {
-    std::lock_guard guard(_clock);
-    const auto it = _conns.find(socket);
-    if (it == _conns.end()) return;
+    std::lock_guard guard(mutex_);
+    const auto it = open_.find(socket);
+    if (it == open_.end()) return;
     // The request read the pass code before it changed; it ends here.
     if (token != token_)
         cut(it);
@@ -32,10 +32,10 @@ void ConnectionSet::authorised(SocketHandle socket, const std::string& token) {
 }
 
 int ConnectionSet::retoken(const std::string& token) {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     token_ = token;
     int count = 0;
-    for (auto it = _conns.begin(); it != _conns.end();) {
+    for (auto it = open_.begin(); it != open_.end();) {
         const auto next = std::next(it);
         if (!it->second.token.empty() && it->second.token != token) {
             cut(it);
@@ -47,15 +47,15 @@ int ConnectionSet::retoken(const std::string& token) {
 }
 
 void ConnectionSet::release(SocketHandle socket) {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     // Not found when a stop or a full share has already cut it.
-    if (const auto it = _conns.find(socket); it != _conns.end()) forget(it);
+    if (const auto it = open_.find(socket); it != open_.end()) forget(it);
 }
 
 void ConnectionSet::forget(std::map<SocketHandle, Open>::iterator it) {
     const auto count = per_address_.find(it->second.peer);
     if (count != per_address_.end() && --count->second <= 0) per_address_.erase(count);
-    _conns.erase(it);
+    open_.erase(it);
 }
 
 // Under the lock, as every cut: a connection thread closes its socket only
@@ -67,21 +67,21 @@ void ConnectionSet::cut(std::map<SocketHandle, Open>::iterator it) {
 }
 
 int ConnectionSet::begin_closing() {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     closing_ = true;
-    return static_cast<int>(_conns.size());
+    return static_cast<int>(open_.size());
 }
 
 int ConnectionSet::kill_all() {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     closing_ = true;
-    const int count = static_cast<int>(_conns.size());
-    while (!_conns.empty()) cut(_conns.begin());
+    const int count = static_cast<int>(open_.size());
+    while (!open_.empty()) cut(open_.begin());
     return count;
 }
 
 bool ConnectionSet::closing() const {
-    std::lock_guard guard(_clock);
+    std::lock_guard guard(mutex_);
     return closing_;
 }
 

@@ -55,11 +55,11 @@ private:
     void forget(std::map<SocketHandle, Open>::iterator it);
 
     const ConnectionLimits limits_;
-    mutable std::mutex _clock;
+    mutable std::mutex mutex_;
     std::string token_;
     bool closing_ = false;
     std::uint64_t admitted_ = 0;
-    std::map<SocketHandle, Open> _conns;
+    std::map<SocketHandle, Open> open_;
     std::map<std::string, int> per_address_;
 };
 

@@ -11,6 +11,6 @@ namespace zenvel_qt {
 // The icon with the program's name as its first tooltip and its menu; no
 // icon (null) when it cannot be made or started. A started icon hands its
 // events to `on_event`, from its own thread.
-std::unique_ptr<tray_icon::Tray> core_tray(zenvel::TrayFn on_command);
+std::unique_ptr<tray_icon::Tray> start_tray_icon(zenvel::TrayFn on_command);
 
 }  // namespace zenvel_qt

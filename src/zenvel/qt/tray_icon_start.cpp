@@ -1,4 +1,4 @@
-#include "zenvel/qt/core_tray.hpp"
+#include "zenvel/qt/tray_icon_start.hpp"
 
 #include <exception>
 
@@ -6,7 +6,7 @@
 
 namespace zenvel_qt {
 
-std::unique_ptr<tray_icon::Tray> core_tray(zenvel::TrayFn on_command) {
+std::unique_ptr<tray_icon::Tray> start_tray_icon(zenvel::TrayFn on_command) {
     try {
         std::vector<tray_icon::MenuItem> menu;
         for (const auto& entry : zenvel::TRAY_MENU)
