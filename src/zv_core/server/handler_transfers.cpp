@@ -136,11 +136,9 @@ Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name
     const fs::path part = folder / utf8_path(new_part_name(name));
     const LivePart live(part);
     SpaceBook::Promise promise(platform::volume_of(folder), length);
-    platform::PartFile out;
-    if (const auto ec = out.create(part)) return Receipt::failed(ec.message());
-
-    // From here on, every way out removes the part file unless it was
-    // renamed: a cut upload leaves nothing behind.
+    // Every way out removes the part file unless it was renamed: a cut
+    // upload leaves nothing behind. Declared before the file, so the file
+    // is closed first: Windows removes no file that is still open.
     struct PartCleanup {
         const fs::path& path;
         bool keep = false;
@@ -149,6 +147,11 @@ Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name
             if (!keep) fs::remove(path, ignored);
         }
     } cleanup{part};
+    platform::PartFile out;
+    if (const auto ec = out.create(part)) {
+        cleanup.keep = true;  // not ours: the name was taken
+        return Receipt::failed(ec.message());
+    }
 
     if (Receipt receipt = _receive(out, folder, length, received, promise); !receipt.ok()) return receipt;
     if (const auto ec = out.close()) return Receipt::failed(ec.message());
