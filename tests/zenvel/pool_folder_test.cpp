@@ -2,6 +2,7 @@
 // opening and summarising, with a running server that follows the change.
 #include <gtest/gtest.h>
 
+#include "zenvel/app/pool_folders.hpp"
 #include "app_fixture.hpp"
 #include "http_client.hpp"
 #include "test_system.hpp"
@@ -47,7 +48,7 @@ TEST_F(PoolFolder, ResetGoesToTheDefaultPoolOnceOnly) {
     ScopedEnv home_var("HOME", zv_core::path_utf8(home.path() / "home"));
     auto& a = start();
     a.reset_pool();
-    const std::string pool = zenvel::ZVApp::normal_path(zv_core::path_utf8(zv_core::default_pool()));
+    const std::string pool = zenvel::normal_path(zv_core::path_utf8(zv_core::default_pool()));
     EXPECT_EQ(a.cur().pool, pool);
     EXPECT_EQ(saved().pool, pool);
     EXPECT_TRUE(fs::is_directory(u8(pool)));

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "scoped_env.hpp"
-#include "zenvel/app/zvapp.hpp"
+#include "zenvel/app/pool_folders.hpp"
 
 namespace {
 
-using zenvel::ZVApp;
 using zv_test::ScopedEnv;
 
 TEST(PoolRulesPosix, NormalFormCollapsesDotsAndSeparatorsAndKeepsCase) {
@@ -14,10 +13,10 @@ TEST(PoolRulesPosix, NormalFormCollapsesDotsAndSeparatorsAndKeepsCase) {
         {"/home/u/Pool", "/home/u/Pool"},   {"/home//u/./Pool/", "/home/u/Pool"}, {"/home/u/x/../Pool//", "/home/u/Pool"},
         {"/", "/"},                          {"//", "/"},                          {"/a/../..", "/"},
     };
-    for (const auto& [given, normal] : cases) EXPECT_EQ(ZVApp::normal_path(given), normal) << given;
-    EXPECT_TRUE(ZVApp::normal_path("relative/pool").starts_with("/"));
-    EXPECT_FALSE(ZVApp::same_folder("/home/u/Pool", "/home/u/pool"));
-    EXPECT_TRUE(ZVApp::same_folder("/home/u/Pool/", "/home/u/./Pool"));
+    for (const auto& [given, normal] : cases) EXPECT_EQ(zenvel::normal_path(given), normal) << given;
+    EXPECT_TRUE(zenvel::normal_path("relative/pool").starts_with("/"));
+    EXPECT_FALSE(zenvel::same_folder("/home/u/Pool", "/home/u/pool"));
+    EXPECT_TRUE(zenvel::same_folder("/home/u/Pool/", "/home/u/./Pool"));
 }
 
 TEST(PoolRulesPosix, RootSystemTreesAndPersonalFoldersAreRefused) {
@@ -48,7 +47,7 @@ TEST(PoolRulesPosix, RootSystemTreesAndPersonalFoldersAreRefused) {
         {"/srv/pool", ""},
         {"/tmp/not-yet-there", ""},
     };
-    for (const auto& [path, message] : cases) EXPECT_EQ(ZVApp::_bad_pool(path), message) << path;
+    for (const auto& [path, message] : cases) EXPECT_EQ(zenvel::bad_pool(path), message) << path;
 }
 
 }  // namespace

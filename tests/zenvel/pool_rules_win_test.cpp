@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "scoped_env.hpp"
-#include "zenvel/app/zvapp.hpp"
+#include "zenvel/app/pool_folders.hpp"
 
 namespace {
 
-using zenvel::ZVApp;
 using zv_test::ScopedEnv;
 
 TEST(PoolRulesWin, DrivesSystemAndPersonalFoldersAreRefused) {
@@ -38,18 +37,18 @@ TEST(PoolRulesWin, DrivesSystemAndPersonalFoldersAreRefused) {
         {"C:\\WindowsApps", ""},
         {"D:\\Pool\\..\\Shared", ""},
     };
-    for (const auto& [path, message] : cases) EXPECT_EQ(ZVApp::_bad_pool(path), message) << path;
+    for (const auto& [path, message] : cases) EXPECT_EQ(zenvel::bad_pool(path), message) << path;
 }
 
 TEST(PoolRulesWin, TheWindowsFolderDefaultsWhenItsVariableIsMissing) {
     ScopedEnv root("SystemRoot", std::nullopt);
-    EXPECT_EQ(ZVApp::_bad_pool("C:\\Windows\\System32"), "Windows 系統資料夾底下不能當分享池。");
+    EXPECT_EQ(zenvel::bad_pool("C:\\Windows\\System32"), "Windows 系統資料夾底下不能當分享池。");
 }
 
 TEST(PoolRulesWin, NormalFormUsesBackslashesAndKeepsCase) {
-    EXPECT_EQ(ZVApp::normal_path("C:/Users//Mei/./Pool/sub/../"), "C:\\Users\\Mei\\Pool");
-    EXPECT_EQ(ZVApp::normal_path("C:\\"), "C:\\");
-    EXPECT_TRUE(ZVApp::same_folder("C:\\Users\\Mei\\Pool", "c:\\users\\MEI\\pool\\"));
+    EXPECT_EQ(zenvel::normal_path("C:/Users//Mei/./Pool/sub/../"), "C:\\Users\\Mei\\Pool");
+    EXPECT_EQ(zenvel::normal_path("C:\\"), "C:\\");
+    EXPECT_TRUE(zenvel::same_folder("C:\\Users\\Mei\\Pool", "c:\\users\\MEI\\pool\\"));
 }
 
 }  // namespace

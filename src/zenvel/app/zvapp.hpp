@@ -128,15 +128,6 @@ public:
     bool fw_busy() const { return fw_busy_; }
 
     // --- pool folder ------------------------------------------------------
-    // Normal form of a chosen folder: absolute, dots collapsed, no doubled or
-    // trailing separators; this system's separators, letter case kept.
-    static std::string normal_path(const std::string& path);
-    // The refusal text for a folder that must not be a pool; empty when it
-    // may be used.
-    static std::string _bad_pool(const std::string& path);
-    // Whether two folder texts name the same folder as this system compares
-    // names (letter case counts only where the file systems count it).
-    static bool same_folder(const std::string& a, const std::string& b);
     bool _ensure_pool(Share& sh, bool quiet = false);
     void _set_pool(const std::string& path);
     void change_pool();

@@ -2,7 +2,7 @@
 // default, opening one, and the summary of what it holds.
 #include <system_error>
 
-#include "zenvel/platform/os_error.hpp"
+#include "zenvel/app/pool_folders.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/text/text.hpp"
@@ -12,21 +12,16 @@ namespace zenvel {
 namespace fs = std::filesystem;
 
 bool ZVApp::_ensure_pool(Share& sh, bool quiet) {
-    const fs::path p = zv_core::utf8_path(sh.pool);
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) return true;
-    fs::create_directories(p, ec);
-    if (!ec && fs::is_directory(p, ec)) return true;
-    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-    if (!quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + os_error_text(ec) + "）", LogTag::err);
-    return false;
+    const auto error = ensure_pool(sh.pool);
+    if (error && !quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + *error + "）", LogTag::err);
+    return !error;
 }
 
 void ZVApp::_set_pool(const std::string& chosen) {
     if (_refuse_locked()) return;
     const std::string path = normal_path(chosen);
     if (same_folder(path, cur_->pool)) return;
-    if (const std::string why = _bad_pool(path); !why.empty()) {
+    if (const std::string why = bad_pool(path); !why.empty()) {
         _modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return;
     }
@@ -59,13 +54,7 @@ void ZVApp::open_pool() {
 }
 
 SummaryView ZVApp::summary_view() const {
-    const fs::path p = zv_core::utf8_path(cur_->pool);
-    std::error_code ec;
-    if (!fs::is_directory(p, ec)) return {"⚠ 這個資料夾不存在（被刪掉或隨身碟拔掉了？）", "ERR"};
-    const auto [count, bytes] = zv_core::pool_summary(p);
-    return {"目前 " + std::to_string(count) + " 個檔案，共 " + zv_core::fmt_size(static_cast<double>(bytes)) +
-                "（只算第一層）",
-            "TEXT_DIM"};
+    return pool_summary_view(cur_->pool);
 }
 
 void ZVApp::refresh_summary() {

@@ -1,6 +1,7 @@
 // Shares: adding, switching, starting, stopping, closing, and their address.
 #include <algorithm>
 
+#include "zenvel/app/pool_folders.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/server/token.hpp"
 #include "zv_core/text/text.hpp"
@@ -36,7 +37,7 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
         pool = chosen;
     }
     const std::string path = normal_path(*pool);
-    if (const std::string why = _bad_pool(path); !why.empty()) {
+    if (const std::string why = bad_pool(path); !why.empty()) {
         _modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return nullptr;
     }

@@ -2,10 +2,11 @@
 // Refused: the root, the personal folders themselves, and the system's own
 // trees, whose files no phone should see or fill.
 #include <array>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 
-#include "zenvel/app/zvapp.hpp"
+#include "zenvel/app/pool_folders.hpp"
 #include "zv_core/text/env.hpp"
 
 namespace zenvel {
@@ -21,14 +22,14 @@ constexpr std::array<std::string_view, 10> kSystemTrees{"/etc", "/usr", "/boot",
 // default under the home folder.
 std::optional<std::string> xdg_home(const char* variable, const std::string& home, std::string_view fallback) {
     if (const auto value = zv_core::platform::env_text(variable); value && fs::path(*value).is_absolute())
-        return ZVApp::normal_path(*value);
+        return normal_path(*value);
     if (home.empty()) return std::nullopt;
-    return ZVApp::normal_path(home + "/" + std::string(fallback));
+    return normal_path(home + "/" + std::string(fallback));
 }
 
 }  // namespace
 
-std::string ZVApp::normal_path(const std::string& path) {
+std::string normal_path(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(fs::path(path), ec);
     if (ec) p = fs::path(path);
@@ -37,11 +38,11 @@ std::string ZVApp::normal_path(const std::string& path) {
     return out;
 }
 
-bool ZVApp::same_folder(const std::string& a, const std::string& b) {
+bool same_folder(const std::string& a, const std::string& b) {
     return normal_path(a) == normal_path(b);
 }
 
-std::string ZVApp::_bad_pool(const std::string& path) {
+std::string bad_pool(const std::string& path) {
     const std::string p = normal_path(path);
     if (p == "/") return "不能把整個根目錄（" + p + "）當分享池，手機會看到整顆硬碟。請選一個資料夾。";
 

@@ -3,9 +3,10 @@
 // system and personal folders themselves, and anything under the Windows
 // folder.
 #include <array>
+#include <filesystem>
 #include <system_error>
 
-#include "zenvel/app/zvapp.hpp"
+#include "zenvel/app/pool_folders.hpp"
 #include "zv_core/text/env.hpp"
 #include "zv_core/text/text.hpp"
 
@@ -17,14 +18,14 @@ namespace fs = std::filesystem;
 
 // Lower case, no trailing backslash: a drive root reduces to "c:".
 std::string compare_form(const std::string& path) {
-    std::string p = zv_core::lower_text(ZVApp::normal_path(path));
+    std::string p = zv_core::lower_text(normal_path(path));
     while (!p.empty() && p.back() == '\\') p.pop_back();
     return p;
 }
 
 }  // namespace
 
-std::string ZVApp::normal_path(const std::string& path) {
+std::string normal_path(const std::string& path) {
     const fs::path given = zv_core::utf8_path(path);
     std::error_code ec;
     fs::path p = fs::absolute(given, ec);
@@ -35,11 +36,11 @@ std::string ZVApp::normal_path(const std::string& path) {
     return out;
 }
 
-bool ZVApp::same_folder(const std::string& a, const std::string& b) {
+bool same_folder(const std::string& a, const std::string& b) {
     return compare_form(a) == compare_form(b);
 }
 
-std::string ZVApp::_bad_pool(const std::string& path) {
+std::string bad_pool(const std::string& path) {
     const std::string shown = normal_path(path);
     const std::string p = compare_form(path);
     if (p.size() <= 2) return "不能把整顆磁碟（" + shown + "）當分享池，手機會看到整顆硬碟。請選一個資料夾。";
