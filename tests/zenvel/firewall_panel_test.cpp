@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "zenvel/app/firewall_panel.hpp"
 #include "zenvel/view/fw_view.hpp"
 
 namespace {
@@ -233,6 +234,31 @@ TEST_F(FirewallPanel, AVisitFromOutsideShowsTheWanChannelWorks) {
     a.poll();
     EXPECT_EQ(ui.fw->label, "✔ 外網連得進來（剛剛有手機從 49.216.22.4 連進來）");
     EXPECT_FALSE(ui.fw->button_enabled);
+}
+
+// The panel on its own: one change at a time, and what an opening covers.
+TEST(FirewallPanelState, OneChangeAtATimeAndThePortsItCovers) {
+    std::vector<std::function<zenvel::Message()>> jobs;
+    zenvel::FirewallPanel panel(std::make_shared<FakeOps>(), [&](auto job) { jobs.push_back(std::move(job)); });
+    panel.query();
+    EXPECT_FALSE(panel.status()) << "a query under way knows nothing yet";
+    ASSERT_EQ(jobs.size(), 1u);
+
+    // Before any answer only the shares' own ports count.
+    EXPECT_EQ(panel.ports_for(8765, false, {8766, 8765}), (std::vector<int>{8765, 8766}));
+    panel.answered(status({"8770", "not-a-port", "8765"}));
+    // A LAN opening replaces the group: what is open stays open.
+    EXPECT_EQ(panel.ports_for(8765, false, {8766}), (std::vector<int>{8765, 8766, 8770}));
+    EXPECT_EQ(panel.ports_for(8765, true, {}), (std::vector<int>{8765}));
+
+    EXPECT_TRUE(panel.open(8765, false, {8765}));
+    EXPECT_TRUE(panel.busy());
+    EXPECT_FALSE(panel.open(8765, false, {8765}));
+    EXPECT_FALSE(panel.close_wan());
+    EXPECT_EQ(jobs.size(), 2u) << "a refused change starts no job";
+    panel.changed();
+    EXPECT_TRUE(panel.close_wan());
+    EXPECT_EQ(jobs.size(), 3u);
 }
 
 }  // namespace

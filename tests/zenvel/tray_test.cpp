@@ -129,8 +129,11 @@ TEST_F(Tray, WithoutAnIconThereAreNoIconUpdatesAndNoBalloons) {
 // A toolkit's menu reports an entry by its number; a number the menu does
 // not hold (a separator's, or none at all) is no command.
 TEST(TrayMenu, NumbersBackToCommands) {
-    for (const auto& entry : zenvel::TRAY_MENU)
-        if (entry.command) EXPECT_EQ(zenvel::menu_command(static_cast<int>(*entry.command)), entry.command);
+    for (const auto& entry : zenvel::TRAY_MENU) {
+        if (entry.command) {
+            EXPECT_EQ(zenvel::menu_command(static_cast<int>(*entry.command)), entry.command);
+        }
+    }
     for (const int id : {0, 4, 7, -1}) EXPECT_EQ(zenvel::menu_command(id), std::nullopt) << id;
 }
 

@@ -18,9 +18,11 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
       sync_(options.sync),
       clock_(options.clock ? std::move(options.clock) : Clock(wall_clock)),
       s_(zv_core::load_settings()),
-      q_(std::make_shared<MessageQueue>()) {
-    ips_by_["lan"];
-    ips_by_["ppp"];
+      q_(std::make_shared<MessageQueue>()),
+      addresses_([ops = ops_](const std::string& channel) {
+          return channel == "ppp" ? ops->ppp_ips() : ops->local_ips();
+      }),
+      firewall_(ops_, [this](std::function<Message()> job) { _bg(std::move(job)); }) {
     shares_.push_back(_make_share(1, s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port,
                                   {{"lan", s_.ip}, {"ppp", s_.ip_ppp}}));
     cur_ = shares_.front().get();
@@ -98,10 +100,10 @@ void ZVApp::_drain(Message& message) {
                 Share* sh = share(m.sid);
                 if (sh && sh->serial == m.serial) _on_event(*sh, m.event);
             } else if constexpr (std::is_same_v<M, FwMsg>) {
-                fw_ = std::move(m.status);
+                firewall_.answered(std::move(m.status));
                 refresh_ui();
             } else if constexpr (std::is_same_v<M, FwSetMsg>) {
-                fw_busy_ = false;
+                firewall_.changed();
                 if (m.ok)
                     ui_.log("✅ " + m.message, LogTag::ok);
                 else

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "zenvel/view/clock_text.hpp"
+#include "zenvel/app/address_book.hpp"
+#include "zenvel/app/firewall_panel.hpp"
 #include "zenvel/app/message_queue.hpp"
 #include "zenvel/platform/ops.hpp"
 #include "zenvel/app/share.hpp"
@@ -124,8 +126,8 @@ public:
     std::vector<int> _fw_ports(int port, bool wan) const;
     void open_fw(bool confirm = true);
     void close_wan();
-    const std::optional<zv_core::FwStatus>& fw() const { return fw_; }
-    bool fw_busy() const { return fw_busy_; }
+    const std::optional<zv_core::FwStatus>& fw() const { return firewall_.status(); }
+    bool fw_busy() const { return firewall_.busy(); }
 
     // --- pool folder ------------------------------------------------------
     bool _ensure_pool(Share& sh, bool quiet = false);
@@ -180,7 +182,8 @@ private:
     template <class T>
     void _set(Share& sh, T Share::*field, T zv_core::Settings::*key, T value);
     void _new_token(Share& sh);
-    std::vector<zv_core::IpRecord> _scan(const std::string& channel);
+    // Each share keeps its address on the channel, or takes the first.
+    void _keep_addresses(const std::string& channel);
     void _set_ip(Share& sh, const std::string& channel, const std::string& address);
     void _build_body();
     // Runs one of the controller's dialogs. A toolkit keeps its event loop,
@@ -206,10 +209,8 @@ private:
     int modal_ = 0;  // dialogs of the controller open now
     zv_core::Settings s_;
     std::shared_ptr<MessageQueue> q_;
-    std::map<std::string, std::vector<zv_core::IpRecord>> ips_by_;
-    std::set<std::string> _scanned;
-    std::optional<zv_core::FwStatus> fw_;
-    bool fw_busy_ = false;
+    AddressBook addresses_;
+    FirewallPanel firewall_;
     std::vector<int> tab_sids_;  // shares that have a tab in the current build
     std::vector<std::unique_ptr<Share>> shares_;
     Share* cur_ = nullptr;

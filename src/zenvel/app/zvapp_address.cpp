@@ -8,25 +8,6 @@
 
 namespace zenvel {
 
-namespace {
-
-// What counts as a change: a different address or adapter, or another
-// order; a new classification of the same adapter does not.
-bool same_list(const std::vector<zv_core::IpRecord>& a, const std::vector<zv_core::IpRecord>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto& x, const auto& y) { return x.ip == y.ip && x.name == y.name; });
-}
-
-}  // namespace
-
-std::vector<zv_core::IpRecord> ZVApp::_scan(const std::string& channel) {
-    try {
-        return channel == "ppp" ? ops_->ppp_ips() : ops_->local_ips();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 void ZVApp::_set_ip(Share& sh, const std::string& channel, const std::string& address) {
     sh.ip[channel] = address;
     if (!sh.main) return;
@@ -37,13 +18,15 @@ void ZVApp::_set_ip(Share& sh, const std::string& channel, const std::string& ad
 
 void ZVApp::load_ips(std::optional<std::string> channel) {
     const std::string ch = channel.value_or(cur_->channel);
-    auto& list = ips_by_[ch] = _scan(ch);
-    _scanned.insert(ch);
+    addresses_.rescan(ch);
+    _keep_addresses(ch);
+}
+
+void ZVApp::_keep_addresses(const std::string& channel) {
+    const auto& list = addresses_.list(channel);
     for (auto& sh : shares_) {
-        const std::string chosen = sh->ip[ch];
-        const bool present =
-            std::any_of(list.begin(), list.end(), [&](const auto& r) { return !chosen.empty() && r.ip == chosen; });
-        if (!present) _set_ip(*sh, ch, list.empty() ? std::string() : list.front().ip);
+        const std::string kept = AddressBook::keep_or_first(list, sh->ip[channel]);
+        if (kept != sh->ip[channel] || kept.empty()) _set_ip(*sh, channel, kept);
     }
 }
 
@@ -53,7 +36,7 @@ std::string ZVApp::sel_ip(const Share& sh) const {
 }
 
 const std::vector<zv_core::IpRecord>& ZVApp::ips() const {
-    return ips_by_.at(cur_->channel);
+    return addresses_.list(cur_->channel);
 }
 
 const zv_core::IpRecord* ZVApp::cur_ip() const {
@@ -119,11 +102,10 @@ bool ZVApp::watch_ips() {
 
     bool changed = false;
     for (const std::string& ch : channels) {
-        const auto fresh = _scan(ch);
-        if (_scanned.contains(ch) && same_list(fresh, ips_by_[ch])) continue;
         std::vector<std::pair<Share*, std::string>> before;
         for (auto& sh : shares_) before.emplace_back(sh.get(), sh->ip[ch]);
-        load_ips(ch);
+        if (!addresses_.rescan_if_changed(ch)) continue;
+        _keep_addresses(ch);
         changed = true;
         for (auto& [sh, old_ip] : before) {
             if (sh->channel != ch || !(sh->running() || sh == cur_)) continue;

@@ -77,7 +77,7 @@ void ZVApp::close_share(Share* sh, bool confirm) {
 void ZVApp::switch_(Share& sh) {
     if (&sh == cur_ || !share(sh.sid)) return;
     cur_ = &sh;
-    if (!_scanned.contains(sh.channel)) load_ips(sh.channel);
+    if (!addresses_.scanned(sh.channel)) load_ips(sh.channel);
     _rebuild();
 }
 

@@ -63,8 +63,8 @@ TimerView ZVApp::timer_view() const {
 
 FwView ZVApp::fw_view() const {
     FwFacts facts;
-    facts.busy = fw_busy_;
-    facts.status = fw_ ? &*fw_ : nullptr;
+    facts.busy = firewall_.busy();
+    facts.status = firewall_.status() ? &*firewall_.status() : nullptr;
     facts.wan = cur_->wan();
     facts.port = cur_->port();
     facts.wan_seen = cur_->wan_seen;
