@@ -21,7 +21,6 @@
 namespace {
 
 using namespace zv_test;
-using zenvel::LogTag;
 
 class Screens : public WindowTest {
 protected:
@@ -92,7 +91,8 @@ TEST_F(Screens, OtherStates) {
          [this] {
              app->new_share(folder("two"));
              ASSERT_TRUE(app->set_timer(60, std::nullopt, false));
-             app->_slog(app->cur(), "📱 Android 手機 連進來了（192.168.1.50）", LogTag::ok);
+             app->cur().server.event(zv_core::VisitEvent{"192.168.1.50", "Mozilla/5.0 (Linux; Android 14)"});
+             app->poll();
          }},
         {"ppp-outside-warning",
          [this] {

@@ -105,7 +105,7 @@ TEST_F(Window, LockedShareDisablesItsControlsButNotTheGlobalOptions) {
     // The delete option is refused while locked, and the box shows the
     // value still in effect.
     find<QCheckBox>("var_allow_delete")->setChecked(true);
-    a._toggle(zenvel::Option::allow_delete, true);
+    a.toggle_option(zenvel::Option::allow_delete, true);
     EXPECT_FALSE(find<QCheckBox>("var_allow_delete")->isChecked());
     EXPECT_FALSE(a.cur().allow_delete);
 

@@ -91,13 +91,13 @@ TEST_F(Address, BroadbandChannelFollowsRedialsAndDrops) {
 
 TEST_F(Address, PickingAnAddressStoresItAndLogsEvenWhenUnchanged) {
     auto& a = start();
-    a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
+    a.pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(saved().ip, "172.20.0.1");
     EXPECT_EQ(ui.lines.back(), (LogLine{"改用 IP 172.20.0.1，請手機重新掃描。", LogTag::dim}));
-    a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
+    a.pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(ui.lines.back().text, "改用 IP 172.20.0.1，請手機重新掃描。");
     const auto count = ui.lines.size();
-    a._pick_ip("（找不到區網 IP）");
+    a.pick_ip("（找不到區網 IP）");
     EXPECT_EQ(ui.lines.size(), count);
     EXPECT_EQ(saved().ip, "172.20.0.1");
 }
@@ -156,7 +156,7 @@ TEST_F(Address, WhileLockedTheChannelAndTheAddressStay) {
     a.set_channel("ppp");
     EXPECT_EQ(a.cur().channel, "lan");
     EXPECT_TRUE(ui.logged("已鎖定到"));
-    a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
+    a.pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(a.sel_ip(a.cur()), "192.168.1.20");
     EXPECT_EQ(saved().channel, "lan");
 }

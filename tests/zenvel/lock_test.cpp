@@ -51,10 +51,10 @@ TEST_F(Lock, LockingRefusesEveryChangeUntilTheDeadlineStopsTheShare) {
     const std::size_t builds = ui.builds.size();
     ops->ppp = {ppp_ip("118.166.10.20")};
     a.new_url(false);
-    a._set_pool(folder("elsewhere"));
+    a.set_pool(folder("elsewhere"));
     a.change_pool();
     a.set_channel("ppp");
-    a._toggle(zenvel::Option::allow_delete, true);
+    a.toggle_option(zenvel::Option::allow_delete, true);
     EXPECT_FALSE(a.set_timer(120, std::nullopt, false));
     EXPECT_EQ(sh.token, code);
     EXPECT_EQ(sh.pool, stored.pool);

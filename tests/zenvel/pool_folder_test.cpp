@@ -38,8 +38,8 @@ TEST_F(PoolFolder, ANewFolderIsCreatedStoredAndServedAtOnce) {
 TEST_F(PoolFolder, TheSameFolderAgainDoesNothing) {
     auto& a = start();
     const auto count = ui.lines.size();
-    a._set_pool(stored.pool + (ON_WINDOWS ? "\\" : "/"));
-    if (ON_WINDOWS) a._set_pool(zv_core::lower_text(stored.pool));
+    a.set_pool(stored.pool + (ON_WINDOWS ? "\\" : "/"));
+    if (ON_WINDOWS) a.set_pool(zv_core::lower_text(stored.pool));
     EXPECT_EQ(ui.lines.size(), count);
     EXPECT_EQ(a.cur().pool, stored.pool);
 }

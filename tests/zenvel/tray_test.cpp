@@ -52,7 +52,7 @@ TEST_F(Tray, TheTooltipIsCutAt120Characters) {
 
 TEST_F(Tray, CloseHidesWithOneBalloonPerRun) {
     auto& a = start();
-    a._on_close();
+    a.on_close();
     EXPECT_TRUE(a.hidden());
     EXPECT_TRUE(a.cur().running());
     EXPECT_FALSE(ui.ended);
@@ -61,7 +61,7 @@ TEST_F(Tray, CloseHidesWithOneBalloonPerRun) {
     EXPECT_TRUE(a.told_tray());
     click(TrayCommand::show_window);
     EXPECT_FALSE(a.hidden());
-    a._on_close();
+    a.on_close();
     EXPECT_TRUE(a.hidden());
     EXPECT_EQ(ui.balloons.size(), 1u);
 }
@@ -71,7 +71,7 @@ TEST_F(Tray, CloseQuitsWithoutTheOptionOrWithoutAnIcon) {
         ui = FakeUi();
         stored.close_to_tray = !with_icon;  // with the icon, the option is off
         auto& a = start(with_icon);
-        a._on_close();
+        a.on_close();
         EXPECT_TRUE(ui.ended);
         EXPECT_FALSE(a.cur().running());
         EXPECT_TRUE(ui.balloons.empty());
@@ -87,7 +87,7 @@ TEST_F(Tray, StartStopItemWorksOnAllSharesAndTellsOnlyWhileHidden) {
     EXPECT_FALSE(a.shares()[1]->running());
     EXPECT_TRUE(ui.balloons.empty());
 
-    a._on_close();
+    a.on_close();
     ui.balloons.clear();
     click(TrayCommand::toggle_sharing);  // starts only the current share
     EXPECT_TRUE(a.cur().running());

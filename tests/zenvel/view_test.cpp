@@ -106,24 +106,24 @@ TEST_F(View, PickingTheVirtualAddressTurnsTheHintIntoAWarning) {
     ops->lan = {lan_ip("192.168.1.20"), lan_ip("172.20.0.1", "vEthernet (Default Switch)", "other", true)};
     auto& a = start();
     EXPECT_EQ(ui.view().hint.colour, "TEXT_FAINT");
-    a._pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
+    a.pick_ip("172.20.0.1（vEthernet (Default Switch)・其他・虛擬網卡）");
     EXPECT_EQ(ui.view().hint.colour, "WARN");
     EXPECT_EQ(ui.view().url.rfind("http://172.20.0.1:", 0), 0u);
 }
 
 TEST_F(View, TheDeleteCheckBoxGoesToTheServerAtOnce) {
     auto& a = start();
-    a._toggle(zenvel::Option::allow_delete, true);
+    a.toggle_option(zenvel::Option::allow_delete, true);
     EXPECT_TRUE(a.cur().server.allow_delete());
     EXPECT_TRUE(saved().allow_delete);
     EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟資源回收筒）", LogTag::dim}));
-    a._toggle(zenvel::Option::allow_delete, false);
+    a.toggle_option(zenvel::Option::allow_delete, false);
     EXPECT_FALSE(a.cur().server.allow_delete());
     EXPECT_FALSE(saved().allow_delete);
     EXPECT_EQ(ui.lines.back().text, "手機刪除檔案：不允許");
     const auto count = ui.lines.size();
-    a._toggle(zenvel::Option::autostart, false);
-    a._toggle(zenvel::Option::close_to_tray, false);
+    a.toggle_option(zenvel::Option::autostart, false);
+    a.toggle_option(zenvel::Option::close_to_tray, false);
     EXPECT_FALSE(saved().autostart);
     EXPECT_FALSE(saved().close_to_tray);
     EXPECT_EQ(ui.lines.size(), count);
@@ -134,7 +134,7 @@ TEST_F(View, AFailedSettingsWriteIsLogged) {
     // A file where the settings folder should be: every later save fails.
     fs::remove_all(zv_core::settings_path().parent_path());
     write_file(zv_core::settings_path().parent_path(), "in the way");
-    a._toggle(zenvel::Option::autostart, false);
+    a.toggle_option(zenvel::Option::autostart, false);
     const auto line = ui.line_with("設定存不起來：");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->tag, LogTag::err);

@@ -22,16 +22,16 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
       addresses_([ops = ops_](const std::string& channel) {
           return channel == "ppp" ? ops->ppp_ips() : ops->local_ips();
       }),
-      firewall_(ops_, [this](std::function<Message()> job) { _bg(std::move(job)); }) {
-    shares_.push_back(_make_share(1, s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port,
+      firewall_(ops_, [this](std::function<Message()> job) { run_in_background(std::move(job)); }) {
+    shares_.push_back(make_share(1, s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port,
                                   {{"lan", s_.ip}, {"ppp", s_.ip_ppp}}));
     cur_ = shares_.front().get();
-    _ensure_pool(*cur_, /*quiet=*/true);
+    ensure_share_pool(*cur_, /*quiet=*/true);
     // Writes back what loading normalised (a new pass code, the default
     // pool), so share 1 has the same address on the next run.
-    _save();
+    save();
     load_ips();
-    _build_body();
+    build_body();
     log_ready_ = true;
     if (options.tray)
         tray_ = ui_.start_tray([q = q_](TrayCommand command) {
@@ -46,7 +46,7 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
 
 ZVApp::~ZVApp() = default;
 
-std::unique_ptr<Share> ZVApp::_make_share(int sid, std::string pool, std::string token, std::string channel,
+std::unique_ptr<Share> ZVApp::make_share(int sid, std::string pool, std::string token, std::string channel,
                                           bool allow_delete, int port, IpChoices ip) {
     // The sink runs on server threads and may outlive this controller: it
     // holds the queue, never the controller.
@@ -58,7 +58,7 @@ std::unique_ptr<Share> ZVApp::_make_share(int sid, std::string pool, std::string
 }
 
 void ZVApp::poll() {
-    while (auto message = q_->take()) _drain(*message);
+    while (auto message = q_->take()) handle(*message);
 }
 
 void ZVApp::pump() {
@@ -90,7 +90,7 @@ void ZVApp::each_five_seconds() {
     }
 }
 
-void ZVApp::_drain(Message& message) {
+void ZVApp::handle(Message& message) {
     std::visit(
         [this](auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -98,7 +98,7 @@ void ZVApp::_drain(Message& message) {
                 // A share closed meanwhile, or a later share that got its
                 // number again, is not the share that raised the event.
                 Share* sh = share(m.sid);
-                if (sh && sh->serial == m.serial) _on_event(*sh, m.event);
+                if (sh && sh->serial == m.serial) on_event(*sh, m.event);
             } else if constexpr (std::is_same_v<M, FwMsg>) {
                 firewall_.answered(std::move(m.status));
                 refresh_ui();
@@ -110,13 +110,13 @@ void ZVApp::_drain(Message& message) {
                     ui_.log("✘ " + m.message, LogTag::err);
                 check_fw();
             } else {
-                _on_tray(m.command);
+                on_tray(m.command);
             }
         },
         message);
 }
 
-void ZVApp::_bg(std::function<Message()> job) {
+void ZVApp::run_in_background(std::function<Message()> job) {
     if (!sync_) {
         try {
             std::thread([q = q_, job] { q->post(job()); }).detach();
@@ -129,7 +129,7 @@ void ZVApp::_bg(std::function<Message()> job) {
     q_->post(job());
 }
 
-void ZVApp::_save() {
+void ZVApp::save() {
     const std::error_code ec = zv_core::save_settings(s_);
     // Before the log exists there is nowhere to say it; the settings stay
     // in effect in memory.
@@ -137,18 +137,18 @@ void ZVApp::_save() {
 }
 
 template <class T>
-void ZVApp::_set(Share& sh, T Share::*field, T zv_core::Settings::*key, T value) {
+void ZVApp::set_setting(Share& sh, T Share::*field, T zv_core::Settings::*key, T value) {
     sh.*field = value;
     if (!sh.main) return;
     s_.*key = std::move(value);
-    _save();
+    save();
 }
 
-template void ZVApp::_set<std::string>(Share&, std::string Share::*, std::string zv_core::Settings::*, std::string);
-template void ZVApp::_set<bool>(Share&, bool Share::*, bool zv_core::Settings::*, bool);
+template void ZVApp::set_setting<std::string>(Share&, std::string Share::*, std::string zv_core::Settings::*, std::string);
+template void ZVApp::set_setting<bool>(Share&, bool Share::*, bool zv_core::Settings::*, bool);
 
-void ZVApp::_new_token(Share& sh) {
-    _set(sh, &Share::token, &zv_core::Settings::token, zv_core::new_token());
+void ZVApp::renew_token(Share& sh) {
+    set_setting(sh, &Share::token, &zv_core::Settings::token, zv_core::new_token());
     sh.server.set_token(sh.token);
 }
 
@@ -156,7 +156,7 @@ void ZVApp::quit() {
     for (auto& sh : shares_) {
         // A locked share 1 must not come back at the same address; an
         // unlocked one does, so phones can return after a restart.
-        if (sh->main && sh->locked()) _new_token(*sh);
+        if (sh->main && sh->locked()) renew_token(*sh);
         sh->server.stop();
     }
     ui_.stop_timers();

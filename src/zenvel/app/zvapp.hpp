@@ -84,7 +84,7 @@ public:
     void switch_(Share& sh);
     bool start_share(Share& sh);
     bool start_server();
-    void stop_share(Share& sh, const std::string& why = "", bool rebuild = true);
+    void stop_share(Share& sh, const std::string& why = "", bool rebuild_window = true);
     void stop_server();
     void stop_all();
     void toggle_server();
@@ -99,16 +99,6 @@ public:
     // The "設定並鎖定" button with the timer menu's label.
     void on_timer_btn(const std::string& label);
     void check_timers();
-    bool _refuse_locked();
-
-    // --- events and log ---------------------------------------------------
-    void _on_event(Share& sh, const zv_core::ServerEvent& event);
-    void _on_event(Share& sh, const zv_core::VisitEvent& e);
-    void _on_event(Share& sh, const zv_core::UploadEvent& e);
-    void _on_event(Share& sh, const zv_core::DownloadEvent& e);
-    void _on_event(Share& sh, const zv_core::DeleteEvent& e);
-    void _on_event(Share& sh, const zv_core::ErrorEvent& e);
-    void _slog(const Share& sh, const std::string& text, LogTag tag = LogTag::dim);
 
     // --- addresses --------------------------------------------------------
     void load_ips(std::optional<std::string> channel = std::nullopt);
@@ -117,33 +107,28 @@ public:
     const std::vector<zv_core::IpRecord>& ips() const;
     std::string url(const Share& sh) const;
     void set_channel(const std::string& channel);
-    void _pick_ip(const std::string& label);
+    void pick_ip(const std::string& label);
     void reload_ips();
     bool watch_ips();
 
     // --- firewall ---------------------------------------------------------
     void check_fw();
-    std::vector<int> _fw_ports(int port, bool wan) const;
     void open_fw(bool confirm = true);
     void close_wan();
     const std::optional<zv_core::FwStatus>& fw() const { return firewall_.status(); }
     bool fw_busy() const { return firewall_.busy(); }
 
     // --- pool folder ------------------------------------------------------
-    bool _ensure_pool(Share& sh, bool quiet = false);
-    void _set_pool(const std::string& path);
+    void set_pool(const std::string& path);
     void change_pool();
     void reset_pool();
     void open_pool();
     void refresh_summary();
 
     // --- window -----------------------------------------------------------
-    void _rebuild();
     void refresh_ui();
-    void _render_timer();
-    void _render_fw();
     // A check box changed by the user.
-    void _toggle(Option option, bool value);
+    void toggle_option(Option option, bool value);
     // The window's zoom buttons changed the zoom: kept for the next run,
     // and every control is built again at the new size.
     void zoomed(double zoom);
@@ -155,42 +140,60 @@ public:
     SummaryView summary_view() const;
     FwView fw_view() const;
     IconView icon_view() const;
-    std::string _tab_text(const Share& sh) const;
 
     // --- notification area ------------------------------------------------
-    void _on_tray(TrayCommand command);
     bool hidden();
     void show();
-    void _on_close();
-    void _update_tray();
+    // The window's close button: hides it to the icon while sharing goes
+    // on, or quits.
+    void on_close();
     bool tray() const { return tray_; }
     bool told_tray() const { return told_tray_; }
 
     const zv_core::Settings& settings() const { return s_; }
 
 private:
-    void _drain(Message& message);
+    void handle(Message& message);
+    void on_tray(TrayCommand command);
+    void on_event(Share& sh, const zv_core::ServerEvent& event);
+    void on_event(Share& sh, const zv_core::VisitEvent& e);
+    void on_event(Share& sh, const zv_core::UploadEvent& e);
+    void on_event(Share& sh, const zv_core::DownloadEvent& e);
+    void on_event(Share& sh, const zv_core::DeleteEvent& e);
+    void on_event(Share& sh, const zv_core::ErrorEvent& e);
+    // An activity-log line, named with its share while there are several.
+    void slog(const Share& sh, const std::string& text, LogTag tag = LogTag::dim);
+    // Refuses every change to the current share while it is locked, with a
+    // line that says until when; true when it refused.
+    bool refuse_locked();
+    std::vector<int> fw_ports(int port, bool wan) const;
+    bool ensure_share_pool(Share& sh, bool quiet = false);
+    void rebuild();
+    void render_timer();
+    void render_fw();
+    void update_tray();
+    std::string tab_text(const Share& sh) const;
     // Runs a job that reports with exactly one message, on a thread of its
     // own (inline in sync mode). The job gets copies of what it needs and
     // never touches the controller.
-    void _bg(std::function<Message()> job);
-    void _save();
-    std::unique_ptr<Share> _make_share(int sid, std::string pool, std::string token, std::string channel,
+    void run_in_background(std::function<Message()> job);
+    void save();
+    std::unique_ptr<Share> make_share(int sid, std::string pool, std::string token, std::string channel,
                                        bool allow_delete, int port, IpChoices ip);
     // Sets a share's field; for share 1 also the setting of the same name,
     // then saves.
     template <class T>
-    void _set(Share& sh, T Share::*field, T zv_core::Settings::*key, T value);
-    void _new_token(Share& sh);
+    void set_setting(Share& sh, T Share::*field, T zv_core::Settings::*key, T value);
+    void renew_token(Share& sh);
     // Each share keeps its address on the channel, or takes the first.
-    void _keep_addresses(const std::string& channel);
-    void _set_ip(Share& sh, const std::string& channel, const std::string& address);
-    void _build_body();
+    void keep_addresses(const std::string& channel);
+    void set_ip(Share& sh, const std::string& channel, const std::string& address);
+    void build_body();
     // Runs one of the controller's dialogs. A toolkit keeps its event loop,
     // and so its timers, running while a dialog is open; messages must not
     // be handled in the middle of the operation that asked.
     template <class Dialog>
-    auto _modal(Dialog&& dialog) {
+    auto modal(Dialog&& dialog) {
         struct Open {
             int& depth;
             explicit Open(int& d) : depth(++d) {}

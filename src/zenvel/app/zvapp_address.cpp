@@ -8,25 +8,25 @@
 
 namespace zenvel {
 
-void ZVApp::_set_ip(Share& sh, const std::string& channel, const std::string& address) {
+void ZVApp::set_ip(Share& sh, const std::string& channel, const std::string& address) {
     sh.ip[channel] = address;
     if (!sh.main) return;
     // Share 1's choices are stored per channel: "ip" and "ip_ppp".
     (channel == "ppp" ? s_.ip_ppp : s_.ip) = address;
-    _save();
+    save();
 }
 
 void ZVApp::load_ips(std::optional<std::string> channel) {
     const std::string ch = channel.value_or(cur_->channel);
     addresses_.rescan(ch);
-    _keep_addresses(ch);
+    keep_addresses(ch);
 }
 
-void ZVApp::_keep_addresses(const std::string& channel) {
+void ZVApp::keep_addresses(const std::string& channel) {
     const auto& list = addresses_.list(channel);
     for (auto& sh : shares_) {
         const std::string kept = AddressBook::keep_or_first(list, sh->ip[channel]);
-        if (kept != sh->ip[channel] || kept.empty()) _set_ip(*sh, channel, kept);
+        if (kept != sh->ip[channel] || kept.empty()) set_ip(*sh, channel, kept);
     }
 }
 
@@ -54,29 +54,29 @@ std::string ZVApp::url(const Share& sh) const {
 
 void ZVApp::set_channel(const std::string& channel) {
     if ((channel != "lan" && channel != "ppp") || channel == cur_->channel) return;
-    if (_refuse_locked()) {
-        _rebuild();
+    if (refuse_locked()) {
+        rebuild();
         return;
     }
-    _set(*cur_, &Share::channel, &zv_core::Settings::channel, channel);
+    set_setting(*cur_, &Share::channel, &zv_core::Settings::channel, channel);
     load_ips();
-    _rebuild();
+    rebuild();
     const std::string address = sel_ip(*cur_);
     if (channel == "ppp")
-        _slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), LogTag::warn);
+        slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), LogTag::warn);
     else
-        _slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), LogTag::dim);
+        slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), LogTag::dim);
 }
 
-void ZVApp::_pick_ip(const std::string& label) {
-    if (_refuse_locked()) {
-        _rebuild();
+void ZVApp::pick_ip(const std::string& label) {
+    if (refuse_locked()) {
+        rebuild();
         return;
     }
     for (const auto& r : ips())
         if (ip_label(r) == label) {
-            _set_ip(*cur_, cur_->channel, r.ip);
-            _slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", LogTag::dim);
+            set_ip(*cur_, cur_->channel, r.ip);
+            slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", LogTag::dim);
             break;
         }
     refresh_ui();
@@ -85,10 +85,10 @@ void ZVApp::_pick_ip(const std::string& label) {
 void ZVApp::reload_ips() {
     const std::string before = sel_ip(*cur_);
     load_ips();
-    _rebuild();
+    rebuild();
     const std::string after = sel_ip(*cur_);
     const bool changed = !before.empty() && before != after;
-    _slog(*cur_,
+    slog(*cur_,
           "找到 " + std::to_string(ips().size()) + " 個" + (cur_->wan() ? "寬頻" : "區網") + " IP" +
               (changed ? "，IP 變了，請手機重新掃描。" : "。"),
           LogTag::dim);
@@ -105,22 +105,22 @@ bool ZVApp::watch_ips() {
         std::vector<std::pair<Share*, std::string>> before;
         for (auto& sh : shares_) before.emplace_back(sh.get(), sh->ip[ch]);
         if (!addresses_.rescan_if_changed(ch)) continue;
-        _keep_addresses(ch);
+        keep_addresses(ch);
         changed = true;
         for (auto& [sh, old_ip] : before) {
             if (sh->channel != ch || !(sh->running() || sh == cur_)) continue;
             const std::string now_ip = sh->ip[ch];
             if (old_ip == now_ip) continue;
             if (!old_ip.empty() && !now_ip.empty())
-                _slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", LogTag::warn);
+                slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", LogTag::warn);
             else if (!now_ip.empty())
-                _slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", LogTag::ok);
+                slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", LogTag::ok);
             else
-                _slog(*sh, "⚠ " + std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。",
+                slog(*sh, "⚠ " + std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。",
                       LogTag::warn);
         }
     }
-    if (changed) _rebuild();
+    if (changed) rebuild();
     return changed;
 }
 

@@ -23,15 +23,15 @@ std::string device_of(const Share& sh, const std::string& ip) {
 
 }  // namespace
 
-void ZVApp::_slog(const Share& sh, const std::string& text, LogTag tag) {
+void ZVApp::slog(const Share& sh, const std::string& text, LogTag tag) {
     ui_.log(shares_.size() > 1 ? "[" + sh.name() + "] " + text : text, tag);
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::ServerEvent& event) {
-    std::visit([&](const auto& e) { _on_event(sh, e); }, event);
+void ZVApp::on_event(Share& sh, const zv_core::ServerEvent& event) {
+    std::visit([&](const auto& e) { on_event(sh, e); }, event);
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::VisitEvent& e) {
+void ZVApp::on_event(Share& sh, const zv_core::VisitEvent& e) {
     const std::string named = device_name(e.ua);
     bool known = false;
     for (auto& [address, stored] : sh.devices)
@@ -41,14 +41,14 @@ void ZVApp::_on_event(Share& sh, const zv_core::VisitEvent& e) {
         }
     if (!known) {
         sh.devices.emplace_back(e.ip, named);
-        _slog(sh, "📱 " + named + " 連進來了（" + e.ip + "）", LogTag::ok);
+        slog(sh, "📱 " + named + " 連進來了（" + e.ip + "）", LogTag::ok);
     }
     if (!e.ip.empty() && !zv_core::is_lan_ip(e.ip) && !e.ip.starts_with("127.")) sh.wan_seen = e.ip;
     refresh_ui();
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::UploadEvent& e) {
-    _slog(sh,
+void ZVApp::on_event(Share& sh, const zv_core::UploadEvent& e) {
+    slog(sh,
           "⬆ " + device_of(sh, e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
               (e.renamed ? "\u3000同名，已改名存放" : ""),
           LogTag::ok);
@@ -59,17 +59,17 @@ void ZVApp::_on_event(Share& sh, const zv_core::UploadEvent& e) {
                                         "\n點右下角圖示右鍵可打開分享池資料夾。");
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::DownloadEvent& e) {
-    _slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", LogTag::dim);
+void ZVApp::on_event(Share& sh, const zv_core::DownloadEvent& e) {
+    slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", LogTag::dim);
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::DeleteEvent& e) {
-    _slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", LogTag::warn);
+void ZVApp::on_event(Share& sh, const zv_core::DeleteEvent& e) {
+    slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", LogTag::warn);
     if (&sh == cur_) refresh_summary();
 }
 
-void ZVApp::_on_event(Share& sh, const zv_core::ErrorEvent& e) {
-    _slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", LogTag::warn);
+void ZVApp::on_event(Share& sh, const zv_core::ErrorEvent& e) {
+    slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", LogTag::warn);
 }
 
 }  // namespace zenvel

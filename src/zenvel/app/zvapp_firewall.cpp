@@ -6,10 +6,10 @@ namespace zenvel {
 
 void ZVApp::check_fw() {
     firewall_.query();
-    _render_fw();
+    render_fw();
 }
 
-std::vector<int> ZVApp::_fw_ports(int port, bool wan) const {
+std::vector<int> ZVApp::fw_ports(int port, bool wan) const {
     std::vector<int> running;
     for (const auto& sh : shares_)
         if (sh->running() && sh->wan() == wan) running.push_back(sh->server.port());
@@ -21,12 +21,12 @@ void ZVApp::open_fw(bool confirm) {
     const int port = cur_->port();
     const bool wan = cur_->wan();
     if (wan && confirm &&
-        !_modal([&] { return ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
+        !modal([&] { return ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
                                         " 給外網嗎？\n\n開放後，知道網址（含通行碼）的人在任何地方都連得到分享池。傳輸沒有加密，請不要傳機密檔案；用完記得「停止分享」，不再用外網時可以按「關閉外網開放」。"); }))
         return;
-    const std::vector<int> ports = _fw_ports(port, wan);
+    const std::vector<int> ports = fw_ports(port, wan);
     if (!firewall_.open(port, wan, ports)) return;
-    _render_fw();
+    render_fw();
     std::string listed;
     for (const int p : ports) listed += (listed.empty() ? "" : "、") + std::to_string(p);
     ui_.log("▶ 在防火牆開放 TCP " + listed + "（" + (wan ? "寬頻外網" : "只限同網段") + "）…請在 UAC 視窗按「是」", LogTag::cmd);
@@ -34,7 +34,7 @@ void ZVApp::open_fw(bool confirm) {
 
 void ZVApp::close_wan() {
     if (!firewall_.close_wan()) return;
-    _render_fw();
+    render_fw();
     ui_.log("▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", LogTag::cmd);
 }
 

@@ -11,45 +11,45 @@ namespace zenvel {
 
 namespace fs = std::filesystem;
 
-bool ZVApp::_ensure_pool(Share& sh, bool quiet) {
+bool ZVApp::ensure_share_pool(Share& sh, bool quiet) {
     const auto error = ensure_pool(sh.pool);
-    if (error && !quiet) _slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + *error + "）", LogTag::err);
+    if (error && !quiet) slog(sh, "分享池資料夾建不起來：" + sh.pool + "（" + *error + "）", LogTag::err);
     return !error;
 }
 
-void ZVApp::_set_pool(const std::string& chosen) {
-    if (_refuse_locked()) return;
+void ZVApp::set_pool(const std::string& chosen) {
+    if (refuse_locked()) return;
     const std::string path = normal_path(chosen);
     if (same_folder(path, cur_->pool)) return;
     if (const std::string why = bad_pool(path); !why.empty()) {
-        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
+        modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return;
     }
     // Stored before the folder is made, so the user's choice is kept even
     // when the drive is missing right now; the server keeps serving the old
     // folder until the new one exists.
-    _set(*cur_, &Share::pool, &zv_core::Settings::pool, path);
-    if (!_ensure_pool(*cur_)) return;
+    set_setting(*cur_, &Share::pool, &zv_core::Settings::pool, path);
+    if (!ensure_share_pool(*cur_)) return;
     cur_->server.set_pool(zv_core::utf8_path(path));
-    _slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", LogTag::ok);
+    slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", LogTag::ok);
     refresh_ui();
 }
 
 void ZVApp::change_pool() {
-    if (_refuse_locked()) return;
+    if (refuse_locked()) return;
     const fs::path p = zv_core::utf8_path(cur_->pool);
     std::error_code ec;
     const std::string start = fs::is_directory(p, ec) ? cur_->pool : zv_core::path_utf8(p.parent_path());
-    const std::string chosen = _modal([&] { return ops_->ask_dir(start); });
-    if (!chosen.empty()) _set_pool(chosen);
+    const std::string chosen = modal([&] { return ops_->ask_dir(start); });
+    if (!chosen.empty()) set_pool(chosen);
 }
 
 void ZVApp::reset_pool() {
-    _set_pool(zv_core::path_utf8(zv_core::default_pool()));
+    set_pool(zv_core::path_utf8(zv_core::default_pool()));
 }
 
 void ZVApp::open_pool() {
-    if (!_ensure_pool(*cur_)) return;
+    if (!ensure_share_pool(*cur_)) return;
     if (const auto error = ops_->open_folder(cur_->pool)) ui_.log("打不開資料夾：" + *error, LogTag::err);
 }
 

@@ -32,13 +32,13 @@ Share* ZVApp::share(int sid) {
 Share* ZVApp::new_share(std::optional<std::string> pool) {
     if (shares_.size() >= MAX_SHARES) return nullptr;
     if (!pool) {
-        const std::string chosen = _modal([&] { return ops_->ask_dir(dialog_start(cur_->pool)); });
+        const std::string chosen = modal([&] { return ops_->ask_dir(dialog_start(cur_->pool)); });
         if (chosen.empty()) return nullptr;
         pool = chosen;
     }
     const std::string path = normal_path(*pool);
     if (const std::string why = bad_pool(path); !why.empty()) {
-        _modal([&] { return ui_.warn("不能用這個資料夾", why); });
+        modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return nullptr;
     }
     int sid = 0, port = 0;
@@ -47,12 +47,12 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
         port = std::max(port, sh->port());
     }
     shares_.push_back(
-        _make_share(sid + 1, path, zv_core::new_token(), cur_->channel, false, port + 1, cur_->ip));
+        make_share(sid + 1, path, zv_core::new_token(), cur_->channel, false, port + 1, cur_->ip));
     Share& added = *shares_.back();
     cur_ = &added;
-    _slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", LogTag::ok);
+    slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", LogTag::ok);
     start_share(added);
-    _rebuild();
+    rebuild();
     return &added;
 }
 
@@ -63,7 +63,7 @@ void ZVApp::close_share(Share* sh, bool confirm) {
     if (it == shares_.end()) return;
     const std::string name = sh->name();
     if (confirm && sh->running() &&
-        !_modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
+        !modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
         return;
     stop_share(*sh, "", /*rebuild=*/false);
     if (cur_ == sh) cur_ = shares_.front().get();
@@ -71,29 +71,29 @@ void ZVApp::close_share(Share* sh, bool confirm) {
     // dropped when the queue hands them over.
     shares_.erase(it);
     ui_.log("已關閉「" + name + "」。", LogTag::dim);
-    _rebuild();
+    rebuild();
 }
 
 void ZVApp::switch_(Share& sh) {
     if (&sh == cur_ || !share(sh.sid)) return;
     cur_ = &sh;
     if (!addresses_.scanned(sh.channel)) load_ips(sh.channel);
-    _rebuild();
+    rebuild();
 }
 
 bool ZVApp::start_share(Share& sh) {
     if (sh.running()) return true;
-    if (!_ensure_pool(sh)) return false;
+    if (!ensure_share_pool(sh)) return false;
     const zv_core::StartResult started = sh.server.start(ops_->host(), sh.port_pref);
     if (!started.ok()) {
-        _slog(sh, "✘ 開不了分享：" + started.error, LogTag::err);
+        slog(sh, "✘ 開不了分享：" + started.error, LogTag::err);
         refresh_ui();
         return false;
     }
     const std::string address = url(sh);
-    _slog(sh, "▶ 開始分享：" + (address.empty() ? std::string("（沒有 IP，手機連不到）") : address), LogTag::ok);
+    slog(sh, "▶ 開始分享：" + (address.empty() ? std::string("（沒有 IP，手機連不到）") : address), LogTag::ok);
     if (sh.main && started.port != sh.port_pref)
-        _slog(sh,
+        slog(sh,
               "連接埠 " + std::to_string(sh.port_pref) + " 被別的程式佔用，這次改用 " + std::to_string(started.port) +
                   "。",
               LogTag::warn);
@@ -105,13 +105,13 @@ bool ZVApp::start_server() {
     return start_share(*cur_);
 }
 
-void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild) {
+void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild_window) {
     if (!sh.running()) return;
     const bool was_locked = sh.locked();
     const int cut = sh.server.stop();
     // Old QR codes and every phone's cookie stop working, also after a
     // restart of the share or of the program.
-    _new_token(sh);
+    renew_token(sh);
     sh.devices.clear();
     sh.wan_seen.clear();
     sh.expire_at.reset();
@@ -120,12 +120,12 @@ void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild) {
     line += "：連接埠關閉";
     if (cut > 0) line += "、切斷 " + std::to_string(cut) + " 條手機連線";
     line += "，舊網址作廢（再開始要重新掃 QR Code）。";
-    _slog(sh, line, LogTag::warn);
+    slog(sh, line, LogTag::warn);
     if (timer && tray_ && hidden())
         ui_.balloon("Zenvel", (shares_.size() > 1 ? sh.name() + " " : std::string()) + "時間到，已自動停止分享。");
-    if (!rebuild) return;
+    if (!rebuild_window) return;
     if (was_locked && &sh == cur_)
-        _rebuild();
+        rebuild();
     else
         refresh_ui();
 }
@@ -151,16 +151,16 @@ void ZVApp::copy_url() {
     const std::string address = url(*cur_);
     if (address.empty()) return;
     ui_.set_clipboard(address);
-    _slog(*cur_, "已複製網址：" + address, LogTag::dim);
+    slog(*cur_, "已複製網址：" + address, LogTag::dim);
 }
 
 void ZVApp::new_url(bool confirm) {
-    if (_refuse_locked()) return;
-    if (confirm && !_modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
+    if (refuse_locked()) return;
+    if (confirm && !modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
         return;
-    _new_token(*cur_);
+    renew_token(*cur_);
     cur_->devices.clear();
-    _slog(*cur_, "已換新網址，之前的 QR Code 失效了。", LogTag::warn);
+    slog(*cur_, "已換新網址，之前的 QR Code 失效了。", LogTag::warn);
     refresh_ui();
 }
 

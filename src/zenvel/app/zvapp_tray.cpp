@@ -19,7 +19,7 @@ void ZVApp::show() {
     ui_.show();
 }
 
-void ZVApp::_on_tray(TrayCommand command) {
+void ZVApp::on_tray(TrayCommand command) {
     switch (command) {
     case TrayCommand::show_window:
         show();
@@ -47,7 +47,7 @@ void ZVApp::_on_tray(TrayCommand command) {
     }
 }
 
-void ZVApp::_on_close() {
+void ZVApp::on_close() {
     if (!tray_ || !s_.close_to_tray) {
         quit();
         return;
@@ -82,7 +82,7 @@ IconView ZVApp::icon_view() const {
             all_addressed ? "#3d9a50" : "#c08a2a", zv_core::utf8_encode(tooltip)};
 }
 
-void ZVApp::_update_tray() {
+void ZVApp::update_tray() {
     if (!tray_) return;
     try {
         ui_.set_icon(icon_view());

@@ -10,7 +10,7 @@
 
 namespace zenvel {
 
-std::string ZVApp::_tab_text(const Share& sh) const {
+std::string ZVApp::tab_text(const Share& sh) const {
     return sh.name() + (sh.locked() ? " 🔒" : "") + (sh.running() ? "" : "（停）");
 }
 
@@ -18,7 +18,7 @@ BodyView ZVApp::body_view() const {
     const Share& sh = *cur_;
     const bool locked = sh.locked();
     BodyView b;
-    for (const auto& s : shares_) b.tabs.push_back({s->sid, _tab_text(*s), s.get() == cur_});
+    for (const auto& s : shares_) b.tabs.push_back({s->sid, tab_text(*s), s.get() == cur_});
     b.new_share_enabled = shares_.size() < MAX_SHARES;
     b.settings_file = "設定檔：" + zv_core::path_utf8(zv_core::settings_path());
     b.heading = shares_.size() == 1 ? std::string("分享狀態") : "「" + sh.name() + "」的狀態";
@@ -80,7 +80,7 @@ RefreshView ZVApp::refresh_view() const {
     RefreshView v;
     for (const auto& s : shares_)
         if (std::find(tab_sids_.begin(), tab_sids_.end(), s->sid) != tab_sids_.end())
-            v.tabs.push_back({s->sid, _tab_text(*s), s.get() == cur_});
+            v.tabs.push_back({s->sid, tab_text(*s), s.get() == cur_});
 
     v.dot = running ? "up" : "down";
     v.state = running ? "分享中（連接埠 " + std::to_string(sh.server.port()) + "）" : "已停止，手機連不進來";
@@ -129,53 +129,53 @@ RefreshView ZVApp::refresh_view() const {
     return v;
 }
 
-void ZVApp::_build_body() {
+void ZVApp::build_body() {
     tab_sids_.clear();
     for (const auto& s : shares_) tab_sids_.push_back(s->sid);
     ui_.build(body_view());
 }
 
-void ZVApp::_rebuild() {
-    _build_body();
+void ZVApp::rebuild() {
+    build_body();
     refresh_ui();
 }
 
 void ZVApp::refresh_ui() {
     ui_.refresh(refresh_view());
-    _update_tray();
+    update_tray();
 }
 
-void ZVApp::_render_timer() {
+void ZVApp::render_timer() {
     ui_.show_timer(timer_view());
 }
 
-void ZVApp::_render_fw() {
+void ZVApp::render_fw() {
     ui_.show_fw(fw_view());
 }
 
-void ZVApp::_toggle(Option option, bool value) {
+void ZVApp::toggle_option(Option option, bool value) {
     switch (option) {
     case Option::allow_delete:
-        if (_refuse_locked()) {
+        if (refuse_locked()) {
             ui_.set_check(option, cur_->allow_delete);
             return;
         }
-        _set(*cur_, &Share::allow_delete, &zv_core::Settings::allow_delete, value);
+        set_setting(*cur_, &Share::allow_delete, &zv_core::Settings::allow_delete, value);
         cur_->server.set_allow_delete(value);
-        _slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
+        slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
         break;
     case Option::autostart:
     case Option::close_to_tray:
         (option == Option::autostart ? s_.autostart : s_.close_to_tray) = value;
-        _save();
+        save();
         break;
     }
 }
 
 void ZVApp::zoomed(double zoom) {
     s_.zoom = zoom;
-    _save();
-    _rebuild();
+    save();
+    rebuild();
 }
 
 }  // namespace zenvel

@@ -73,7 +73,7 @@ QWidget* footer(QWidget* parent, const zenvel::BodyView& b, const Actions& act) 
 
 }  // namespace
 
-Controls _build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log) {
+Controls build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log) {
     Controls c;
     c.body = frame(page, deck_ui::BG);
     c.body->setObjectName("body");

@@ -28,7 +28,7 @@ struct Actions {
 
 // Builds the content into `page` (which has an empty box layout); the
 // earlier log text is written into the new log in the dim colour.
-Controls _build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log);
+Controls build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log);
 
 // The parts of the body, each in its own file.
 QWidget* qr_panel(QWidget* parent, const zenvel::BodyView& b, const Actions& act, Controls& c);

@@ -26,7 +26,7 @@ QCheckBox* option(QWidget* parent, zenvel::Option option, const char* role, cons
     box->setObjectName(QString("var_") + role);
     box->setChecked(value);
     // A click only: putting a refused change back must not count as one.
-    QObject::connect(box, &QCheckBox::clicked, box, [act, option](bool checked) { act.app()._toggle(option, checked); });
+    QObject::connect(box, &QCheckBox::clicked, box, [act, option](bool checked) { act.app().toggle_option(option, checked); });
     c.options[option] = box;
     return box;
 }

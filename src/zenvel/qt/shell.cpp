@@ -108,7 +108,7 @@ Shell::Shell() {
     page_layout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(page_);
     layout->addWidget(scroll);
-    window_.on_close = [this] { app()._on_close(); };
+    window_.on_close = [this] { app().on_close(); };
     pump_timer_.setInterval(150);
     second_timer_.setInterval(1000);
     five_second_timer_.setInterval(5000);
@@ -150,7 +150,7 @@ void Shell::build(const zenvel::BodyView& body) {
         gone->deleteLater();
     }
     Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { _zoom(delta); }};
-    c_ = _build_body(page_, body, act, old_log);
+    c_ = build_body(page_, body, act, old_log);
     // Wrapped labels make the scroll area size the content by its height
     // for the width, which would squeeze the fixed QR area and the buttons;
     // the content's own minimum size holds instead.

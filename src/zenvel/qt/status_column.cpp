@@ -119,7 +119,7 @@ void ip_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const 
     gap(layout, 8);
     c.var_ip = option_menu(w, {"var_ip", 10, b.ip_entries, b.ip_selected, b.ip_enabled});
     QObject::connect(c.var_ip, &QComboBox::textActivated, c.var_ip,
-                     [act](const QString& text) { act.app()._pick_ip(text.toStdString()); });
+                     [act](const QString& text) { act.app().pick_ip(text.toStdString()); });
     layout->addWidget(c.var_ip, 1);
     gap(layout, 6);
     auto* redetect = new Btn(w, "重新偵測", [act] { act.app().reload_ips(); }, "ghost", 80, 30, 9, 9,
