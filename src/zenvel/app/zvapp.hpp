@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zenvel/view/app_title.hpp"
 #include "zenvel/view/clock_text.hpp"
 #include "zenvel/app/address_book.hpp"
 #include "zenvel/app/firewall_panel.hpp"
@@ -28,7 +29,6 @@
 
 namespace zenvel {
 
-inline constexpr std::string_view APP_NAME = "Osterlin-Zenvel";
 inline constexpr int QR_PX = 270;
 inline constexpr std::size_t MAX_SHARES = 5;
 

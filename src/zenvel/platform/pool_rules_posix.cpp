@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/platform/pool_rules.hpp"
 #include "zv_core/text/env.hpp"
 
 namespace zenvel {

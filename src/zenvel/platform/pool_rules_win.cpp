@@ -5,8 +5,9 @@
 #include <array>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/platform/pool_rules.hpp"
 #include "zv_core/text/env.hpp"
 #include "zv_core/text/text.hpp"
 

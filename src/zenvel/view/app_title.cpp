@@ -6,7 +6,6 @@
 
 #include "zenvel/platform/local_time.hpp"
 #include "zenvel/platform/self_exe.hpp"
-#include "zenvel/app/zvapp.hpp"
 
 namespace zenvel {
 
