@@ -19,14 +19,17 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
       clock_(options.clock ? std::move(options.clock) : Clock(wall_clock)),
       s_(zv_core::load_settings()),
       q_(std::make_shared<MessageQueue>()),
+      // The sink runs on server threads and may outlive this controller: it
+      // holds the queue, never the controller.
+      shares_([q = q_](int sid, std::uint64_t serial, const zv_core::ServerEvent& event) {
+          q->post(EvMsg{sid, serial, event});
+      }),
       addresses_([ops = ops_](const std::string& channel) {
           return channel == "ppp" ? ops->ppp_ips() : ops->local_ips();
       }),
       firewall_(ops_, [this](std::function<Message()> job) { run_in_background(std::move(job)); }) {
-    shares_.push_back(make_share(1, s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port,
-                                  {{"lan", s_.ip}, {"ppp", s_.ip_ppp}}));
-    cur_ = shares_.front().get();
-    ensure_share_pool(*cur_, /*quiet=*/true);
+    shares_.add(s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port, {{"lan", s_.ip}, {"ppp", s_.ip_ppp}});
+    ensure_share_pool(cur(), /*quiet=*/true);
     // Writes back what loading normalised (a new pass code, the default
     // pool), so share 1 has the same address on the next run.
     save();
@@ -38,24 +41,13 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
             q->post(TrayMsg{command});
         });
     poll();
-    if (s_.autostart) start_share(*cur_);
+    if (s_.autostart) start_share(cur());
     refresh_ui();
     check_fw();
     ui_.start_timers();
 }
 
 ZVApp::~ZVApp() = default;
-
-std::unique_ptr<Share> ZVApp::make_share(int sid, std::string pool, std::string token, std::string channel,
-                                          bool allow_delete, int port, IpChoices ip) {
-    // The sink runs on server threads and may outlive this controller: it
-    // holds the queue, never the controller.
-    ShareEventFn sink = [q = q_](int n, std::uint64_t serial, const zv_core::ServerEvent& event) {
-        q->post(EvMsg{n, serial, event});
-    };
-    return std::make_unique<Share>(sid, next_serial_++, std::move(pool), std::move(token), std::move(channel),
-                                   allow_delete, port, std::move(ip), std::move(sink));
-}
 
 void ZVApp::poll() {
     while (auto message = q_->take()) handle(*message);

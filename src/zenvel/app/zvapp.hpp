@@ -23,6 +23,7 @@
 #include "zenvel/app/message_queue.hpp"
 #include "zenvel/platform/ops.hpp"
 #include "zenvel/app/share.hpp"
+#include "zenvel/app/share_list.hpp"
 #include "zenvel/view/ui.hpp"
 #include "zenvel/view/view.hpp"
 #include "zv_core/settings/settings.hpp"
@@ -30,7 +31,6 @@
 namespace zenvel {
 
 inline constexpr int QR_PX = 270;
-inline constexpr std::size_t MAX_SHARES = 5;
 
 struct TimerChoice {
     std::string_view label;
@@ -91,8 +91,8 @@ public:
     void copy_url();
     void new_url(bool confirm = true);
     Share* share(int sid);
-    Share& cur() { return *cur_; }
-    const std::vector<std::unique_ptr<Share>>& shares() const { return shares_; }
+    Share& cur() const { return shares_.current(); }
+    const ShareList::Shares& shares() const { return shares_.all(); }
 
     // --- auto-stop lock ---------------------------------------------------
     bool set_timer(std::optional<int> minutes, std::optional<double> until = std::nullopt, bool confirm = true);
@@ -178,8 +178,6 @@ private:
     // never touches the controller.
     void run_in_background(std::function<Message()> job);
     void save();
-    std::unique_ptr<Share> make_share(int sid, std::string pool, std::string token, std::string channel,
-                                       bool allow_delete, int port, IpChoices ip);
     // Sets a share's field; for share 1 also the setting of the same name,
     // then saves.
     template <class T>
@@ -212,12 +210,10 @@ private:
     int modal_ = 0;  // dialogs of the controller open now
     zv_core::Settings s_;
     std::shared_ptr<MessageQueue> q_;
+    ShareList shares_;
     AddressBook addresses_;
     FirewallPanel firewall_;
     std::vector<int> tab_sids_;  // shares that have a tab in the current build
-    std::vector<std::unique_ptr<Share>> shares_;
-    Share* cur_ = nullptr;
-    std::uint64_t next_serial_ = 1;
 };
 
 }  // namespace zenvel

@@ -17,7 +17,7 @@ void ZVApp::set_ip(Share& sh, const std::string& channel, const std::string& add
 }
 
 void ZVApp::load_ips(std::optional<std::string> channel) {
-    const std::string ch = channel.value_or(cur_->channel);
+    const std::string ch = channel.value_or(cur().channel);
     addresses_.rescan(ch);
     keep_addresses(ch);
 }
@@ -36,11 +36,11 @@ std::string ZVApp::sel_ip(const Share& sh) const {
 }
 
 const std::vector<zv_core::IpRecord>& ZVApp::ips() const {
-    return addresses_.list(cur_->channel);
+    return addresses_.list(cur().channel);
 }
 
 const zv_core::IpRecord* ZVApp::cur_ip() const {
-    const std::string chosen = sel_ip(*cur_);
+    const std::string chosen = sel_ip(cur());
     for (const auto& r : ips())
         if (!chosen.empty() && r.ip == chosen) return &r;
     return nullptr;
@@ -53,19 +53,19 @@ std::string ZVApp::url(const Share& sh) const {
 }
 
 void ZVApp::set_channel(const std::string& channel) {
-    if ((channel != "lan" && channel != "ppp") || channel == cur_->channel) return;
+    if ((channel != "lan" && channel != "ppp") || channel == cur().channel) return;
     if (refuse_locked()) {
         rebuild();
         return;
     }
-    set_setting(*cur_, &Share::channel, &zv_core::Settings::channel, channel);
+    set_setting(cur(), &Share::channel, &zv_core::Settings::channel, channel);
     load_ips();
     rebuild();
-    const std::string address = sel_ip(*cur_);
+    const std::string address = sel_ip(cur());
     if (channel == "ppp")
-        slog(*cur_, "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), LogTag::warn);
+        slog(cur(), "改用寬頻（PPPoE）外網通道：" + (address.empty() ? std::string("寬頻沒有撥上") : address), LogTag::warn);
     else
-        slog(*cur_, "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), LogTag::dim);
+        slog(cur(), "改用區網通道（同一個 Wi-Fi）：" + (address.empty() ? std::string("找不到區網 IP") : address), LogTag::dim);
 }
 
 void ZVApp::pick_ip(const std::string& label) {
@@ -75,27 +75,27 @@ void ZVApp::pick_ip(const std::string& label) {
     }
     for (const auto& r : ips())
         if (ip_label(r) == label) {
-            set_ip(*cur_, cur_->channel, r.ip);
-            slog(*cur_, "改用 IP " + r.ip + "，請手機重新掃描。", LogTag::dim);
+            set_ip(cur(), cur().channel, r.ip);
+            slog(cur(), "改用 IP " + r.ip + "，請手機重新掃描。", LogTag::dim);
             break;
         }
     refresh_ui();
 }
 
 void ZVApp::reload_ips() {
-    const std::string before = sel_ip(*cur_);
+    const std::string before = sel_ip(cur());
     load_ips();
     rebuild();
-    const std::string after = sel_ip(*cur_);
+    const std::string after = sel_ip(cur());
     const bool changed = !before.empty() && before != after;
-    slog(*cur_,
-          "找到 " + std::to_string(ips().size()) + " 個" + (cur_->wan() ? "寬頻" : "區網") + " IP" +
+    slog(cur(),
+          "找到 " + std::to_string(ips().size()) + " 個" + (cur().wan() ? "寬頻" : "區網") + " IP" +
               (changed ? "，IP 變了，請手機重新掃描。" : "。"),
           LogTag::dim);
 }
 
 bool ZVApp::watch_ips() {
-    std::vector<std::string> channels{cur_->channel};
+    std::vector<std::string> channels{cur().channel};
     for (const auto& sh : shares_)
         if (sh->running() && std::find(channels.begin(), channels.end(), sh->channel) == channels.end())
             channels.push_back(sh->channel);
@@ -108,7 +108,7 @@ bool ZVApp::watch_ips() {
         keep_addresses(ch);
         changed = true;
         for (auto& [sh, old_ip] : before) {
-            if (sh->channel != ch || !(sh->running() || sh == cur_)) continue;
+            if (sh->channel != ch || !(sh->running() || sh == &cur())) continue;
             const std::string now_ip = sh->ip[ch];
             if (old_ip == now_ip) continue;
             if (!old_ip.empty() && !now_ip.empty())

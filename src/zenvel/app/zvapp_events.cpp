@@ -52,7 +52,7 @@ void ZVApp::on_event(Share& sh, const zv_core::UploadEvent& e) {
           "⬆ " + device_of(sh, e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
               (e.renamed ? "\u3000同名，已改名存放" : ""),
           LogTag::ok);
-    if (&sh == cur_) refresh_summary();
+    if (&sh == &cur()) refresh_summary();
     if (tray_ && hidden())
         ui_.balloon("手機傳來檔案", e.name + "（" + size_text(e.size) + "）" +
                                         (shares_.size() > 1 ? "\u3000→ " + sh.name() : std::string()) +
@@ -65,7 +65,7 @@ void ZVApp::on_event(Share& sh, const zv_core::DownloadEvent& e) {
 
 void ZVApp::on_event(Share& sh, const zv_core::DeleteEvent& e) {
     slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", LogTag::warn);
-    if (&sh == cur_) refresh_summary();
+    if (&sh == &cur()) refresh_summary();
 }
 
 void ZVApp::on_event(Share& sh, const zv_core::ErrorEvent& e) {

@@ -18,8 +18,8 @@ std::vector<int> ZVApp::fw_ports(int port, bool wan) const {
 
 void ZVApp::open_fw(bool confirm) {
     if (firewall_.busy()) return;
-    const int port = cur_->port();
-    const bool wan = cur_->wan();
+    const int port = cur().port();
+    const bool wan = cur().wan();
     if (wan && confirm &&
         !modal([&] { return ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
                                         " 給外網嗎？\n\n開放後，知道網址（含通行碼）的人在任何地方都連得到分享池。傳輸沒有加密，請不要傳機密檔案；用完記得「停止分享」，不再用外網時可以按「關閉外網開放」。"); }))

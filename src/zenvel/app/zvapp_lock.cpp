@@ -13,7 +13,7 @@ constexpr double kShortest = 30;
 }  // namespace
 
 bool ZVApp::set_timer(std::optional<int> minutes, std::optional<double> until, bool confirm) {
-    Share& sh = *cur_;
+    Share& sh = cur();
     if (!sh.running()) {
         slog(sh, "要先開始分享，才能設定自動停止。", LogTag::warn);
         return false;
@@ -58,17 +58,13 @@ void ZVApp::on_timer_btn(const std::string& label) {
 }
 
 void ZVApp::check_timers() {
-    const double now = clock_();
-    std::vector<Share*> all;
-    for (auto& sh : shares_) all.push_back(sh.get());
-    for (Share* sh : all)
-        if (sh->locked() && now >= *sh->expire_at) stop_share(*sh, "timer");
-    if (cur_->locked()) render_timer();
+    for (Share* sh : shares_.expired(clock_())) stop_share(*sh, "timer");
+    if (cur().locked()) render_timer();
 }
 
 bool ZVApp::refuse_locked() {
-    if (!cur_->locked()) return false;
-    slog(*cur_, "🔒 已鎖定到 " + fmt_until(*cur_->expire_at, clock_()) + "：不能改；要提早結束請按「停止分享」。", LogTag::warn);
+    if (!cur().locked()) return false;
+    slog(cur(), "🔒 已鎖定到 " + fmt_until(*cur().expire_at, clock_()) + "：不能改；要提早結束請按「停止分享」。", LogTag::warn);
     return true;
 }
 

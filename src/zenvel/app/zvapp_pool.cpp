@@ -20,7 +20,7 @@ bool ZVApp::ensure_share_pool(Share& sh, bool quiet) {
 void ZVApp::set_pool(const std::string& chosen) {
     if (refuse_locked()) return;
     const std::string path = normal_path(chosen);
-    if (same_folder(path, cur_->pool)) return;
+    if (same_folder(path, cur().pool)) return;
     if (const std::string why = bad_pool(path); !why.empty()) {
         modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return;
@@ -28,18 +28,18 @@ void ZVApp::set_pool(const std::string& chosen) {
     // Stored before the folder is made, so the user's choice is kept even
     // when the drive is missing right now; the server keeps serving the old
     // folder until the new one exists.
-    set_setting(*cur_, &Share::pool, &zv_core::Settings::pool, path);
-    if (!ensure_share_pool(*cur_)) return;
-    cur_->server.set_pool(zv_core::utf8_path(path));
-    slog(*cur_, "分享池改成：" + path + "（手機按「重新整理」就看得到）", LogTag::ok);
+    set_setting(cur(), &Share::pool, &zv_core::Settings::pool, path);
+    if (!ensure_share_pool(cur())) return;
+    cur().server.set_pool(zv_core::utf8_path(path));
+    slog(cur(), "分享池改成：" + path + "（手機按「重新整理」就看得到）", LogTag::ok);
     refresh_ui();
 }
 
 void ZVApp::change_pool() {
     if (refuse_locked()) return;
-    const fs::path p = zv_core::utf8_path(cur_->pool);
+    const fs::path p = zv_core::utf8_path(cur().pool);
     std::error_code ec;
-    const std::string start = fs::is_directory(p, ec) ? cur_->pool : zv_core::path_utf8(p.parent_path());
+    const std::string start = fs::is_directory(p, ec) ? cur().pool : zv_core::path_utf8(p.parent_path());
     const std::string chosen = modal([&] { return ops_->ask_dir(start); });
     if (!chosen.empty()) set_pool(chosen);
 }
@@ -49,12 +49,12 @@ void ZVApp::reset_pool() {
 }
 
 void ZVApp::open_pool() {
-    if (!ensure_share_pool(*cur_)) return;
-    if (const auto error = ops_->open_folder(cur_->pool)) ui_.log("打不開資料夾：" + *error, LogTag::err);
+    if (!ensure_share_pool(cur())) return;
+    if (const auto error = ops_->open_folder(cur().pool)) ui_.log("打不開資料夾：" + *error, LogTag::err);
 }
 
 SummaryView ZVApp::summary_view() const {
-    return pool_summary_view(cur_->pool);
+    return pool_summary_view(cur().pool);
 }
 
 void ZVApp::refresh_summary() {

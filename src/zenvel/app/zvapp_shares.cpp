@@ -24,15 +24,13 @@ std::string dialog_start(const std::string& pool) {
 }  // namespace
 
 Share* ZVApp::share(int sid) {
-    for (auto& sh : shares_)
-        if (sh->sid == sid) return sh.get();
-    return nullptr;
+    return shares_.find(sid);
 }
 
 Share* ZVApp::new_share(std::optional<std::string> pool) {
-    if (shares_.size() >= MAX_SHARES) return nullptr;
+    if (shares_.full()) return nullptr;
     if (!pool) {
-        const std::string chosen = modal([&] { return ops_->ask_dir(dialog_start(cur_->pool)); });
+        const std::string chosen = modal([&] { return ops_->ask_dir(dialog_start(cur().pool)); });
         if (chosen.empty()) return nullptr;
         pool = chosen;
     }
@@ -41,15 +39,8 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
         modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return nullptr;
     }
-    int sid = 0, port = 0;
-    for (const auto& sh : shares_) {
-        sid = std::max(sid, sh->sid);
-        port = std::max(port, sh->port());
-    }
-    shares_.push_back(
-        make_share(sid + 1, path, zv_core::new_token(), cur_->channel, false, port + 1, cur_->ip));
-    Share& added = *shares_.back();
-    cur_ = &added;
+    const Share& shown = cur();
+    Share& added = shares_.add(path, zv_core::new_token(), shown.channel, false, shares_.next_port(), shown.ip);
     slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", LogTag::ok);
     start_share(added);
     rebuild();
@@ -57,26 +48,21 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
 }
 
 void ZVApp::close_share(Share* sh, bool confirm) {
-    if (!sh) sh = cur_;
-    if (sh->main) return;
-    const auto it = std::find_if(shares_.begin(), shares_.end(), [sh](const auto& p) { return p.get() == sh; });
-    if (it == shares_.end()) return;
+    if (!sh) sh = &cur();
+    if (sh->main || !share(sh->sid)) return;
     const std::string name = sh->name();
     if (confirm && sh->running() &&
         !modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
         return;
-    stop_share(*sh, "", /*rebuild=*/false);
-    if (cur_ == sh) cur_ = shares_.front().get();
-    // Destroying the server ends its callbacks; events it raised before are
-    // dropped when the queue hands them over.
-    shares_.erase(it);
+    stop_share(*sh, "", /*rebuild_window=*/false);
+    shares_.remove(*sh);
     ui_.log("已關閉「" + name + "」。", LogTag::dim);
     rebuild();
 }
 
 void ZVApp::switch_(Share& sh) {
-    if (&sh == cur_ || !share(sh.sid)) return;
-    cur_ = &sh;
+    if (&sh == &cur() || !share(sh.sid)) return;
+    shares_.select(sh);
     if (!addresses_.scanned(sh.channel)) load_ips(sh.channel);
     rebuild();
 }
@@ -102,7 +88,7 @@ bool ZVApp::start_share(Share& sh) {
 }
 
 bool ZVApp::start_server() {
-    return start_share(*cur_);
+    return start_share(cur());
 }
 
 void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild_window) {
@@ -124,14 +110,14 @@ void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild_window) {
     if (timer && tray_ && hidden())
         ui_.balloon("Zenvel", (shares_.size() > 1 ? sh.name() + " " : std::string()) + "時間到，已自動停止分享。");
     if (!rebuild_window) return;
-    if (was_locked && &sh == cur_)
+    if (was_locked && &sh == &cur())
         rebuild();
     else
         refresh_ui();
 }
 
 void ZVApp::stop_server() {
-    stop_share(*cur_);
+    stop_share(cur());
 }
 
 void ZVApp::stop_all() {
@@ -141,26 +127,26 @@ void ZVApp::stop_all() {
 }
 
 void ZVApp::toggle_server() {
-    if (cur_->running())
+    if (cur().running())
         stop_server();
     else
         start_server();
 }
 
 void ZVApp::copy_url() {
-    const std::string address = url(*cur_);
+    const std::string address = url(cur());
     if (address.empty()) return;
     ui_.set_clipboard(address);
-    slog(*cur_, "已複製網址：" + address, LogTag::dim);
+    slog(cur(), "已複製網址：" + address, LogTag::dim);
 }
 
 void ZVApp::new_url(bool confirm) {
     if (refuse_locked()) return;
     if (confirm && !modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
         return;
-    renew_token(*cur_);
-    cur_->devices.clear();
-    slog(*cur_, "已換新網址，之前的 QR Code 失效了。", LogTag::warn);
+    renew_token(cur());
+    cur().devices.clear();
+    slog(cur(), "已換新網址，之前的 QR Code 失效了。", LogTag::warn);
     refresh_ui();
 }
 

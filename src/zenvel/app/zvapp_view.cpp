@@ -15,10 +15,10 @@ std::string ZVApp::tab_text(const Share& sh) const {
 }
 
 BodyView ZVApp::body_view() const {
-    const Share& sh = *cur_;
+    const Share& sh = cur();
     const bool locked = sh.locked();
     BodyView b;
-    for (const auto& s : shares_) b.tabs.push_back({s->sid, tab_text(*s), s.get() == cur_});
+    for (const auto& s : shares_) b.tabs.push_back({s->sid, tab_text(*s), s.get() == &cur()});
     b.new_share_enabled = shares_.size() < MAX_SHARES;
     b.settings_file = "設定檔：" + zv_core::path_utf8(zv_core::settings_path());
     b.heading = shares_.size() == 1 ? std::string("分享狀態") : "「" + sh.name() + "」的狀態";
@@ -51,7 +51,7 @@ BodyView ZVApp::body_view() const {
 }
 
 TimerView ZVApp::timer_view() const {
-    const Share& sh = *cur_;
+    const Share& sh = cur();
     if (sh.locked()) {
         const double now = clock_();
         return {"🔒 已鎖定：" + fmt_until(*sh.expire_at, now) + " 自動停止（還剩 " + fmt_left(*sh.expire_at - now) +
@@ -65,22 +65,22 @@ FwView ZVApp::fw_view() const {
     FwFacts facts;
     facts.busy = firewall_.busy();
     facts.status = firewall_.status() ? &*firewall_.status() : nullptr;
-    facts.wan = cur_->wan();
-    facts.port = cur_->port();
-    facts.wan_seen = cur_->wan_seen;
+    facts.wan = cur().wan();
+    facts.port = cur().port();
+    facts.wan_seen = cur().wan_seen;
     facts.wan_share_running =
         std::any_of(shares_.begin(), shares_.end(), [](const auto& s) { return s->running() && s->wan(); });
     return make_fw_view(facts);
 }
 
 RefreshView ZVApp::refresh_view() const {
-    const Share& sh = *cur_;
+    const Share& sh = cur();
     const bool running = sh.running();
     const zv_core::IpRecord* chosen = cur_ip();
     RefreshView v;
     for (const auto& s : shares_)
         if (std::find(tab_sids_.begin(), tab_sids_.end(), s->sid) != tab_sids_.end())
-            v.tabs.push_back({s->sid, tab_text(*s), s.get() == cur_});
+            v.tabs.push_back({s->sid, tab_text(*s), s.get() == &cur()});
 
     v.dot = running ? "up" : "down";
     v.state = running ? "分享中（連接埠 " + std::to_string(sh.server.port()) + "）" : "已停止，手機連不進來";
@@ -157,12 +157,12 @@ void ZVApp::toggle_option(Option option, bool value) {
     switch (option) {
     case Option::allow_delete:
         if (refuse_locked()) {
-            ui_.set_check(option, cur_->allow_delete);
+            ui_.set_check(option, cur().allow_delete);
             return;
         }
-        set_setting(*cur_, &Share::allow_delete, &zv_core::Settings::allow_delete, value);
-        cur_->server.set_allow_delete(value);
-        slog(*cur_, std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
+        set_setting(cur(), &Share::allow_delete, &zv_core::Settings::allow_delete, value);
+        cur().server.set_allow_delete(value);
+        slog(cur(), std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
         break;
     case Option::autostart:
     case Option::close_to_tray:
