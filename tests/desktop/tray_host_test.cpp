@@ -13,8 +13,10 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <functional>
 
 #include "window_fixture.hpp"
+#include "zenvel/view/tray_menu.hpp"
 
 namespace {
 
@@ -87,19 +89,21 @@ protected:
         if (host.state() == QProcess::NotRunning) return;
         host.kill();
         host.waitForFinished();
-        QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+        // The next test starts its own host; this one must be gone first.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
     }
 
     // The embedded icon's place on the screen, once it is embedded.
     QRect icon_rect() {
         QRect r;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 QWidget* icon = embedded_icon();
                 if (icon) r = screen_rect(icon->winId());
                 return r.width() > 0 && r.top() >= 0 && r.left() > 0;
             },
-            15000);
+            15000))
+            << "the host never shows the icon";
         return r;
     }
     // Whether the icon on the screen turns mostly the colour `rgb` (the
@@ -118,15 +122,17 @@ protected:
             5000);
     }
 
-    void choose(int item) {
+    // Picks menu entry `item` on the screen. The controller gets the choice
+    // on its next pump, so the caller names what the choice does: `done`.
+    void choose(int item, const std::function<bool()>& done) {
         click_at(icon_rect().center(), 3);
         QMenu* menu = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = open_menu()) != nullptr; }, 10000));
         QAction* action = menu->findChild<QAction*>(QString("tray_item_%1").arg(item));
         ASSERT_NE(action, nullptr);
         click_at(menu->mapToGlobal(menu->actionGeometry(action).center()), 1);
-        QTest::qWaitFor([] { return open_menu() == nullptr; }, 10000);
-        QTest::qWait(400);  // the pump hands the choice over
+        ASSERT_TRUE(QTest::qWaitFor([] { return open_menu() == nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(done, 5000)) << "menu item " << item;
     }
 
     QProcess host;
@@ -156,10 +162,14 @@ TEST_F(TrayHost, TheOpenMenuOnTheScreen) {
     click_at(QPoint(r.center().x(), r.bottom() - 1), 3);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = open_menu()) != nullptr; }, 10000));
-    QStringList labels;
+    QStringList labels, listed;
     for (QAction* action : menu->actions()) labels << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(labels, QStringList({"打開主畫面", "打開分享池資料夾", "-", "開始／停止分享", "-", "結束"}));
-    QTest::qWait(300);
+    for (const auto& entry : zenvel::TRAY_MENU)
+        listed << (entry.command ? QString::fromUtf8(entry.label.data(), qsizetype(entry.label.size())) : "-");
+    EXPECT_EQ(labels, listed);
+    // The toolkit paints the menu as it handles the X server's expose, so
+    // once exposed it is on the screen for the picture.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QString dir = qEnvironmentVariable("ZV_SCREENSHOTS");
     QDir().mkpath(dir);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/tray-qr-menu.png", "PNG"));
@@ -177,9 +187,9 @@ TEST_F(TrayHost, MenuItemsRunTheControllersOperations) {
     ASSERT_TRUE(icon_shows(qRgb(0x3d, 0x9a, 0x50)));  // "2": both shares run
 
     // While the window is visible: no balloon; item 3 stops every share.
-    choose(3);
-    EXPECT_FALSE(a.share(1)->running());
-    EXPECT_FALSE(a.share(2)->running());
+    // The handler that stops the shares would show a balloon as well, so
+    // none now is none for this choice.
+    choose(3, [&] { return !a.share(1)->running() && !a.share(2)->running(); });
     EXPECT_EQ(shown_balloon(), nullptr);
     EXPECT_TRUE(icon_shows(qRgb(0x6f, 0x6c, 0x65)));
 
@@ -187,21 +197,18 @@ TEST_F(TrayHost, MenuItemsRunTheControllersOperations) {
     shell->window().close();
     ASSERT_TRUE(a.hidden());
     if (QWidget* told = shown_balloon()) told->hide();
-    choose(3);
-    EXPECT_TRUE(a.share(1)->running());
+    choose(3, [&] { return a.share(1)->running(); });
     EXPECT_FALSE(a.share(2)->running());
     QWidget* balloon = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
     EXPECT_TRUE(balloon_texts(balloon).contains("分享中，手機可以連進來。"));
     balloon->hide();
 
-    choose(2);
+    choose(2, [&] { return !ops->opened_folders.empty(); });
     EXPECT_EQ(ops->opened_folders, std::vector<std::string>{a.share(1)->pool});
-    choose(1);
-    EXPECT_FALSE(a.hidden());
-    choose(9);
+    choose(1, [&] { return !a.hidden(); });
+    choose(9, [&] { return !shell->window().isVisible(); });
     EXPECT_FALSE(a.share(1)->running());
-    EXPECT_FALSE(shell->window().isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return embedded_icon() == nullptr; }, 5000));
 }
 
@@ -224,9 +231,10 @@ TEST_F(TrayHost, CloseHidesWithOneBalloonPerRun) {
             return QTest::qWaitFor([&] { return !a.hidden(); }, 1000);
         },
         8000));
+    // The close shows its balloon, if any, while it is handled: none now is
+    // none for this close.
     shell->window().close();
     ASSERT_TRUE(a.hidden());
-    QTest::qWait(500);
     EXPECT_EQ(shown_balloon(), nullptr);
 }
 

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
 
-#include "tray_icon/icon_shape.hpp"
+#include "icon_cases.hpp"
 #include "tray_icon/tray_qt.hpp"
 
 namespace {
 
 TEST(TrayImage, CornersTransparentTheRestOpaque) {
-    struct Case {
-        int size, corners;
-    };
-    for (const Case c : {Case{16, 4}, Case{20, 4}, Case{24, 12}, Case{32, 20}}) {
+    for (const auto& c : zv_test::CORNER_CASES) {
         const QImage image = tray_icon::icon_image("", "#3d9a50", "#ffffff", c.size);
         ASSERT_EQ(image.size(), QSize(c.size, c.size));
         int clear = 0;
@@ -27,16 +25,14 @@ TEST(TrayImage, CornersTransparentTheRestOpaque) {
                 }
             }
         EXPECT_EQ(clear, c.corners) << c.size;
+        for (const auto& [x, y] : zv_test::corner_pixels(c.size))
+            EXPECT_EQ(qAlpha(image.pixel(x, y)), 0) << c.size << ": " << x << "," << y;
     }
 }
 
 TEST(TrayImage, TextIsOpaqueUnsmoothedAndAsTallAsTheRuleSays) {
-    struct Case {
-        int size;
-        const char* text;
-    };
-    for (const Case c : {Case{16, "HH"}, Case{32, "HH"}, Case{32, "HHH"}, Case{48, "HHH"}}) {
-        const QImage image = tray_icon::icon_image(c.text, "#000000", "#ffffff", c.size);
+    for (const auto& c : zv_test::TEXT_CASES) {
+        const QImage image = tray_icon::icon_image(std::string(c.text), "#000000", "#ffffff", c.size);
         int first = -1, last = -1, ink = 0;
         for (int y = 0; y < c.size; ++y)
             for (int x = 0; x < c.size; ++x) {
@@ -50,9 +46,7 @@ TEST(TrayImage, TextIsOpaqueUnsmoothedAndAsTallAsTheRuleSays) {
                 }
             }
         ASSERT_GT(ink, 0) << c.text;
-        // A capital H is as tall as the font's cap height, about 0.72 of
-        // the character height.
-        EXPECT_NEAR(last - first + 1, 0.72 * tray_icon::font_height(c.size, c.text), 1.5) << c.size << c.text;
+        EXPECT_NEAR(last - first + 1, zv_test::CAP_HEIGHT * c.font_height, zv_test::CAP_SLACK) << c.size << c.text;
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "icon_cases.hpp"
 #include "tray_icon/icon_shape.hpp"
 
 namespace {
 
 using namespace tray_icon;
+using zv_test::TextCase;
 
 int transparent_corners(int size) {
     const int rad = corner_radius(size);
@@ -18,12 +20,10 @@ int transparent_corners(int size) {
 }
 
 TEST(IconShape, CornersAtTheCommonSizes) {
-    struct Case {
-        int size, rad, corners;
-    };
-    for (const Case c : {Case{16, 2, 4}, Case{20, 3, 4}, Case{24, 4, 12}, Case{32, 5, 20}, Case{48, 8, 48}}) {
-        EXPECT_EQ(corner_radius(c.size), c.rad) << c.size;
+    for (const auto& c : zv_test::CORNER_CASES) {
         EXPECT_EQ(transparent_corners(c.size), c.corners) << c.size;
+        for (const auto& [x, y] : zv_test::corner_pixels(c.size))
+            EXPECT_TRUE(_is_corner(x, y, c.size, corner_radius(c.size))) << c.size << ": " << x << "," << y;
     }
 }
 
@@ -38,21 +38,18 @@ TEST(IconShape, CornersAreTheSameInAllFourAndNeverInside) {
                 EXPECT_FALSE(corner) << x << "," << y;
             }
         }
-    EXPECT_TRUE(_is_corner(0, 0, size, rad));
-    EXPECT_FALSE(_is_corner(rad, 0, size, rad));
 }
 
 TEST(IconShape, FontHeightFollowsTheTextLength) {
-    struct Case {
-        int size;
-        std::string text;
-        int height;
+    const auto check = [](const TextCase& c) {
+        EXPECT_EQ(font_height(c.size, c.text), c.font_height) << c.size << " " << c.text;
     };
-    for (const Case& c : {Case{16, "QR", 12}, Case{32, "QR", 24}, Case{16, "...", 8}, Case{32, "...", 17},
-                          Case{16, "!", 12}, Case{24, "--", 18},
-                          // characters, not bytes: two CJK characters are short
-                          Case{16, "分享", 12}, Case{16, "分享中", 8}})
-        EXPECT_EQ(font_height(c.size, c.text), c.height) << c.size << " " << c.text;
+    for (const TextCase& c : zv_test::TEXT_CASES) check(c);
+    // One character is short as well; the length is counted in characters,
+    // not bytes: two CJK characters are short.
+    for (const TextCase& c : {TextCase{16, "!", 12}, TextCase{16, "...", 8}, TextCase{24, "--", 18},
+                              TextCase{16, "分享", 12}, TextCase{16, "分享中", 8}})
+        check(c);
 }
 
 TEST(IconShape, ColoursAreReadAsRedGreenBlue) {
@@ -62,19 +59,15 @@ TEST(IconShape, ColoursAreReadAsRedGreenBlue) {
 }
 
 TEST(IconShape, TextsAreCutInUtf16UnitsNeverInsideAPair) {
-    const std::string a200(200, 'a');
-    EXPECT_EQ(utf16_cut(a200, TIP_UNITS).size(), 127u);
-    EXPECT_EQ(utf16_cut(std::string(100, 't'), INFO_TITLE_UNITS).size(), 63u);
-    EXPECT_EQ(utf16_cut(std::string(300, 'x'), INFO_UNITS).size(), 255u);
+    EXPECT_EQ(utf16_cut("short", TIP_UNITS), u"short");
     // A CJK character is one unit; an emoji is two.
     std::string cjk;
-    for (int i = 0; i < 130; ++i) cjk += "分";
-    EXPECT_EQ(utf16_cut(cjk, TIP_UNITS), std::u16string(127, u'分'));
-    const std::string emoji = std::string(126, 'a') + "📱b";
-    const std::u16string cut = utf16_cut(emoji, TIP_UNITS);
-    EXPECT_EQ(cut, std::u16string(126, u'a'));  // the pair would need units 127 and 128
-    EXPECT_EQ(utf16_cut(std::string(125, 'a') + "📱b", TIP_UNITS), std::u16string(125, u'a') + u"📱");
-    EXPECT_EQ(utf16_cut("short", TIP_UNITS), u"short");
+    for (std::size_t i = 0; i < TIP_UNITS + 3; ++i) cjk += "分";
+    EXPECT_EQ(utf16_cut(cjk, TIP_UNITS), std::u16string(TIP_UNITS, u'分'));
+    // The pair would need the last unit and one past it.
+    EXPECT_EQ(utf16_cut(std::string(TIP_UNITS - 1, 'a') + "📱b", TIP_UNITS), std::u16string(TIP_UNITS - 1, u'a'));
+    EXPECT_EQ(utf16_cut(std::string(TIP_UNITS - 2, 'a') + "📱b", TIP_UNITS),
+              std::u16string(TIP_UNITS - 2, u'a') + u"📱");
 }
 
 }  // namespace

@@ -4,20 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
+#include "icon_cases.hpp"
 #include "tray_events.hpp"
 #include "tray_icon/icon_shape.hpp"
 #include "tray_icon/tray_win.hpp"
+#include "wait_until.hpp"
 #include "zenvel/platform/single_instance.hpp"
 #include "zenvel/view/tray_menu.hpp"
-#include "zenvel/platform/single_instance.hpp"
 #include "zv_core/firewall/process.hpp"
 #include "zv_core/text/win_text.hpp"
 
@@ -79,10 +82,7 @@ int ink_rows(const Pixels& p, std::uint32_t ink) {
 }
 
 TEST(TrayWin, IconCornersAreTransparentAndTheRestOpaque) {
-    struct Case {
-        int size, corners;
-    };
-    for (const Case c : {Case{16, 4}, Case{20, 4}, Case{24, 12}, Case{32, 20}}) {
+    for (const auto& c : zv_test::CORNER_CASES) {
         const Pixels p = draw("", "#3d9a50", "#ffffff", c.size);
         ASSERT_EQ(p.size, c.size);
         int clear = 0;
@@ -94,8 +94,8 @@ TEST(TrayWin, IconCornersAreTransparentAndTheRestOpaque) {
             }
         }
         EXPECT_EQ(clear, c.corners) << c.size;
-        EXPECT_EQ(p.at(0, 0), 0u);
-        EXPECT_EQ(p.at(c.size - 1, c.size - 1), 0u);
+        for (const auto& [x, y] : zv_test::corner_pixels(c.size))
+            EXPECT_EQ(p.at(x, y), 0u) << c.size << ": " << x << "," << y;
     }
 }
 
@@ -122,17 +122,19 @@ TEST(TrayWin, TheDefaultSizeIsTheSmallIconSize) {
 }
 
 TEST(TrayWin, FontHeightFollowsTheTextLength) {
-    // A capital H stands as tall as the font's cap height, about 0.72 of
-    // the character height asked for.
-    struct Case {
-        int size;
-        const char* text;
-    };
-    for (const Case c : {Case{32, "HH"}, Case{32, "HHH"}, Case{16, "HH"}, Case{48, "HHH"}}) {
-        const int rows = ink_rows(draw(c.text, "#000000", "#ffffff", c.size), 0xFFFFFFFFu);
-        const double expected = 0.72 * font_height(c.size, c.text);
-        EXPECT_NEAR(rows, expected, 1.5) << c.size << " " << c.text;
+    for (const auto& c : zv_test::TEXT_CASES) {
+        const int rows = ink_rows(draw(std::string(c.text), "#000000", "#ffffff", c.size), 0xFFFFFFFFu);
+        EXPECT_NEAR(rows, zv_test::CAP_HEIGHT * c.font_height, zv_test::CAP_SLACK) << c.size << " " << c.text;
     }
+}
+
+// The shell's text fields end with a null; a longer limit would have the
+// copy clip a text again, maybe inside a pair, a shorter one waste room.
+TEST(TrayWin, TheTextLimitsFillTheShellsFields) {
+    const NOTIFYICONDATAW fields{};
+    EXPECT_EQ(std::size(fields.szTip), TIP_UNITS + 1);
+    EXPECT_EQ(std::size(fields.szInfoTitle), INFO_TITLE_UNITS + 1);
+    EXPECT_EQ(std::size(fields.szInfo), INFO_UNITS + 1);
 }
 
 TEST(TrayWin, TheMenuFollowsTheTable) {
@@ -203,13 +205,13 @@ TEST_F(Icon, ASecondProcessWakesTheFirst) {
 TEST(TrayWin, StopReturnsInTimeWhileTheIconThreadHangs) {
     std::atomic<bool> entered{false}, release{false};
     auto tray = std::make_unique<Tray>("Osterlin-Zenvel", std::vector<MenuItem>{},
-                                       [&](const std::string&, std::optional<int>) {
+                                       [&](const Event&) {
                                            entered = true;
                                            while (!release) std::this_thread::sleep_for(10ms);
                                        });
     ASSERT_TRUE(tray->start());
     ASSERT_TRUE(wake_existing());
-    while (!entered) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(zv_test::wait_until([&] { return entered.load(); }));
     const auto t0 = std::chrono::steady_clock::now();
     tray->stop();
     const auto waited = std::chrono::steady_clock::now() - t0;
@@ -220,8 +222,7 @@ TEST(TrayWin, StopReturnsInTimeWhileTheIconThreadHangs) {
     // uses.
     tray.reset();
     release = true;
-    for (int i = 0; i < 500 && FindWindowW(CLASS_NAME, nullptr); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(FindWindowW(CLASS_NAME, nullptr), nullptr);
+    EXPECT_TRUE(zv_test::wait_until([] { return FindWindowW(CLASS_NAME, nullptr) == nullptr; }));
 }
 
 TEST(SingleInstance, TheSecondProcessFindsTheGuardHeld) {

@@ -10,6 +10,7 @@
 
 #include "app_fixture.hpp"
 #include "http_client.hpp"
+#include "wait_until.hpp"
 #include "zenvel/app/message_queue.hpp"
 
 namespace {
@@ -68,9 +69,8 @@ TEST_F(Lifetime, CloseAShareAndQuitWhileAnUploadAndAFirewallJobAreUnderWay) {
     EXPECT_TRUE(fs::is_directory(u8(folder("two"))));
     // The stop cut the upload; its own thread removes the part file once it
     // sees the cut, which a loaded machine may delay past this point.
-    for (int i = 0; i < 1000 && !entries(u8(folder("two"))).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(entries(u8(folder("two"))), std::vector<std::string>{});  // no part file left behind
+    EXPECT_TRUE(wait_until([&] { return entries(u8(folder("two"))).empty(); }))
+        << "left behind: " << testing::PrintToString(entries(u8(folder("two"))));
 }
 
 }  // namespace

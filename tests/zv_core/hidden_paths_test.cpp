@@ -2,10 +2,9 @@
 // a hidden folder, or is reached through one, does not exist for phones.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "file_setup.hpp"
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -70,12 +69,11 @@ TEST(HiddenPaths, LivePartFileCannotBeDeletedOrRead) {
     uploader.send(request_text("PUT", "/api/up?dir=&name=movie.mp4", share.with_cookie({{"Content-Length", "2000"}})));
     uploader.send(std::string(1000, 'm'));
     std::string part;
-    for (int i = 0; i < 300 && part.empty(); ++i) {
+    ASSERT_TRUE(wait_until([&] {
         for (const auto& name : entries(share.pool))
             if (name.ends_with(".zvpart")) part = name;
-        if (part.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(part.empty());
+        return !part.empty();
+    }));
     EXPECT_EQ(share.call("POST", "/api/del?path=" + part).status, 404);
     EXPECT_EQ(share.get("/f/" + part).status, 404);
     uploader.send(std::string(1000, 'm'));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "share_fixture.hpp"
+#include "wait_until.hpp"
 #include "zv_core/server/part_files.hpp"
 
 namespace {
@@ -111,19 +112,18 @@ TEST(ConnectionCaps, OverTheCapIsClosedWhileOthersAreServed) {
     RawClient sixth(share.port, "127.0.0.4");
     EXPECT_TRUE(sixth.closed_by_server(1000ms)) << "over the share cap";
 
-    // A place that frees up is taken again.
+    // A place that frees up is taken again, once the connection's own
+    // thread has seen it close; until then a newcomer is still refused.
     held.erase(held.begin());
-    Response r;
-    for (int i = 0; i < 100 && r.status != 200; ++i) {
+    EXPECT_TRUE(wait_until([&] {
         try {
             RawClient late(share.port, "127.0.0.4");
             late.send(request_text("GET", "/f/a.txt", share.with_cookie()));
-            r = late.read();
+            return late.read().body == "hello";
         } catch (const std::exception&) {
-            std::this_thread::sleep_for(10ms);  // the freed place is released by its own thread
+            return false;
         }
-    }
-    EXPECT_EQ(r.body, "hello");
+    }));
     for (auto& c : held) {
         c.send(request_text("GET", "/f/a.txt", share.with_cookie()));
         EXPECT_EQ(c.read().body, "hello") << "held connections keep being served";
@@ -182,10 +182,7 @@ TEST(PartFiles, AnUploadInProgressKeepsItsPartFile) {
     slow.send(request_text("PUT", "/api/up?dir=&name=live.jpg", share.with_cookie({{"Content-Length", "2000"}})));
     slow.send(std::string(1000, 'x'));
     std::vector<std::string> parts;
-    for (int i = 0; i < 300 && parts.empty(); ++i) {
-        parts = part_files(share.pool);
-        if (parts.empty()) std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(wait_until([&] { return !(parts = part_files(share.pool)).empty(); }));
     ASSERT_EQ(parts.size(), 1u);
     // A cut-off in the future makes every part file old enough: only
     // ownership can keep this one.
