@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "zenvel/app/address_book.hpp"
+#include "zenvel/addresses/address_book.hpp"
 
 namespace {
 

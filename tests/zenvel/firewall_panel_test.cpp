@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "zenvel/app/firewall_panel.hpp"
+#include "zenvel/firewall/firewall_panel.hpp"
 #include "zenvel/view/fw_view.hpp"
 
 namespace {
@@ -238,7 +238,7 @@ TEST_F(FirewallPanel, AVisitFromOutsideShowsTheWanChannelWorks) {
 
 // The panel on its own: one change at a time, and what an opening covers.
 TEST(FirewallPanelState, OneChangeAtATimeAndThePortsItCovers) {
-    std::vector<std::function<zenvel::Message()>> jobs;
+    std::vector<std::function<zenvel::FwAnswer()>> jobs;
     zenvel::FirewallPanel panel(std::make_shared<FakeOps>(), [&](auto job) { jobs.push_back(std::move(job)); });
     panel.query();
     EXPECT_FALSE(panel.status()) << "a query under way knows nothing yet";

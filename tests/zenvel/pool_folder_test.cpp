@@ -2,7 +2,7 @@
 // opening and summarising, with a running server that follows the change.
 #include <gtest/gtest.h>
 
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/pool/pool_folders.hpp"
 #include "app_fixture.hpp"
 #include "http_client.hpp"
 #include "test_system.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scoped_env.hpp"
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/pool/pool_folders.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_dir.hpp"
-#include "zenvel/app/share_list.hpp"
+#include "zenvel/shares/share_list.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace {

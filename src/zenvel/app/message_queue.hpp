@@ -11,8 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "zenvel/firewall/firewall_panel.hpp"
 #include "zenvel/view/tray_menu.hpp"
-#include "zv_core/firewall/firewall.hpp"
 #include "zv_core/server/server_events.hpp"
 
 namespace zenvel {
@@ -23,17 +23,6 @@ struct EvMsg {
     int sid = 0;
     std::uint64_t serial = 0;
     zv_core::ServerEvent event;
-};
-
-// The answer of a firewall status query.
-struct FwMsg {
-    zv_core::FwStatus status;
-};
-
-// The result of a firewall change.
-struct FwSetMsg {
-    bool ok = false;
-    std::string message;
 };
 
 // What the icon was asked for.

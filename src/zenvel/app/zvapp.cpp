@@ -27,7 +27,11 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
       addresses_([ops = ops_](const std::string& channel) {
           return channel == "ppp" ? ops->ppp_ips() : ops->local_ips();
       }),
-      firewall_(ops_, [this](std::function<Message()> job) { run_in_background(std::move(job)); }) {
+      firewall_(ops_, [this](std::function<FwAnswer()> job) {
+          run_in_background([job = std::move(job)]() -> Message {
+              return std::visit([](auto answer) -> Message { return answer; }, job());
+          });
+      }) {
     shares_.add(s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port, {{"lan", s_.ip}, {"ppp", s_.ip_ppp}});
     ensure_share_pool(cur(), /*quiet=*/true);
     // Writes back what loading normalised (a new pass code, the default

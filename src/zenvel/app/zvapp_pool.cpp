@@ -2,7 +2,7 @@
 // default, opening one, and the summary of what it holds.
 #include <system_error>
 
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/pool/pool_folders.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/text/text.hpp"

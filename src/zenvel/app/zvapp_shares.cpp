@@ -1,7 +1,7 @@
 // Shares: adding, switching, starting, stopping, closing, and their address.
 #include <algorithm>
 
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/pool/pool_folders.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/server/token.hpp"
 #include "zv_core/text/text.hpp"

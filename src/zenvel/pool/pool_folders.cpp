@@ -1,4 +1,4 @@
-#include "zenvel/app/pool_folders.hpp"
+#include "zenvel/pool/pool_folders.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -9,16 +9,31 @@
 #include <optional>
 #include <vector>
 
-#include "zenvel/app/message_queue.hpp"
+#include <string>
+#include <variant>
+
 #include "zenvel/platform/ops.hpp"
 #include "zv_core/firewall/firewall.hpp"
 
 namespace zenvel {
 
+// The answer of a firewall status query.
+struct FwMsg {
+    zv_core::FwStatus status;
+};
+
+// The result of a firewall change.
+struct FwSetMsg {
+    bool ok = false;
+    std::string message;
+};
+
+using FwAnswer = std::variant<FwMsg, FwSetMsg>;
+
 class FirewallPanel {
 public:
-    // Runs a job that answers with exactly one message, off the GUI thread.
-    using Jobs = std::function<void(std::function<Message()> job)>;
+    // Runs a job off the GUI thread; its answer comes back as a message.
+    using Jobs = std::function<void(std::function<FwAnswer()> job)>;
 
     FirewallPanel(std::shared_ptr<Ops> ops, Jobs jobs);
 

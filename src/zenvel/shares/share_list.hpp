@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zenvel/app/share.hpp"
+#include "zenvel/shares/share.hpp"
 
 namespace zenvel {
 

@@ -1,4 +1,4 @@
-#include "zenvel/app/share.hpp"
+#include "zenvel/shares/share.hpp"
 
 #include "zv_core/text/text.hpp"
 

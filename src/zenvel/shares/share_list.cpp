@@ -1,4 +1,4 @@
-#include "zenvel/app/share_list.hpp"
+#include "zenvel/shares/share_list.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zenvel/app/address_book.hpp"
+#include "zenvel/addresses/address_book.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zenvel/app/firewall_panel.hpp"
+#include "zenvel/firewall/firewall_panel.hpp"
 
 #include <algorithm>
 #include <string>
@@ -38,7 +38,7 @@ FirewallPanel::FirewallPanel(std::shared_ptr<Ops> ops, Jobs jobs) : ops_(std::mo
 
 void FirewallPanel::query() {
     status_.reset();
-    jobs_([ops = ops_]() -> Message {
+    jobs_([ops = ops_]() -> FwAnswer {
         // A query that fails in any way still answers, with its reason, so
         // the row offers the button instead of waiting for ever.
         try {
@@ -66,14 +66,14 @@ std::vector<int> FirewallPanel::ports_for(int port, bool wan, std::vector<int> r
 bool FirewallPanel::open(int port, bool wan, const std::vector<int>& ports) {
     if (busy_) return false;
     busy_ = true;
-    jobs_([ops = ops_, port, wan, ports]() -> Message { return guarded([&] { return ops->fw_open(port, wan, ports); }); });
+    jobs_([ops = ops_, port, wan, ports]() -> FwAnswer { return guarded([&] { return ops->fw_open(port, wan, ports); }); });
     return true;
 }
 
 bool FirewallPanel::close_wan() {
     if (busy_) return false;
     busy_ = true;
-    jobs_([ops = ops_]() -> Message { return guarded([&] { return ops->fw_close(true); }); });
+    jobs_([ops = ops_]() -> FwAnswer { return guarded([&] { return ops->fw_close(true); }); });
     return true;
 }
 
