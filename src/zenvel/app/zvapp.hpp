@@ -26,26 +26,11 @@
 #include "zenvel/shares/share_list.hpp"
 #include "zenvel/view/ui.hpp"
 #include "zenvel/view/view.hpp"
+#include "zenvel/view/window_views.hpp"
 #include "zv_core/settings/settings.hpp"
 
 namespace zenvel {
 
-inline constexpr int QR_PX = 270;
-
-struct TimerChoice {
-    std::string_view label;
-    int minutes;  // -1: ask for a clock time
-};
-inline constexpr std::array<TimerChoice, 7> TIMER_CHOICES{{
-    {"10 分鐘", 10},
-    {"30 分鐘", 30},
-    {"1 小時", 60},
-    {"2 小時", 120},
-    {"4 小時", 240},
-    {"8 小時", 480},
-    {"指定時刻…", -1},
-}};
-inline constexpr std::string_view TIMER_DEFAULT = "1 小時";
 
 struct AppOptions {
     // Background jobs run at once on the calling thread, so a test drives
@@ -172,7 +157,7 @@ private:
     void render_timer();
     void render_fw();
     void update_tray();
-    std::string tab_text(const Share& sh) const;
+    WindowFacts window_facts() const;
     // Runs a job that reports with exactly one message, on a thread of its
     // own (inline in sync mode). The job gets copies of what it needs and
     // never touches the controller.

@@ -1,15 +1,9 @@
 // The notification-area icon: its events, the close button that hides the
 // window while sharing goes on, and the icon's summary of all shares.
 #include "zenvel/app/zvapp.hpp"
-#include "zv_core/text/text.hpp"
+#include "zenvel/view/window_views.hpp"
 
 namespace zenvel {
-
-namespace {
-
-constexpr std::size_t kTooltipChars = 120;
-
-}  // namespace
 
 bool ZVApp::hidden() {
     return ui_.hidden();
@@ -60,26 +54,12 @@ void ZVApp::on_close() {
 }
 
 IconView ZVApp::icon_view() const {
-    std::vector<const Share*> running;
+    std::vector<IconShare> running;
     for (const auto& sh : shares_)
-        if (sh->running()) running.push_back(sh.get());
-    if (running.empty()) return {"--", "#6f6c65", "Zenvel：已停止分享"};
-
-    bool all_addressed = true;
-    std::string parts;
-    const double now = clock_();
-    for (const Share* sh : running) {
-        all_addressed = all_addressed && !url(*sh).empty();
-        std::string part = shares_.size() > 1 ? sh->name() + " " : std::string();
-        const std::string address = sel_ip(*sh);
-        part += address.empty() ? std::string("沒有 IP") : address;
-        if (sh->locked()) part += " 到" + fmt_until(*sh->expire_at, now);
-        parts += (parts.empty() ? "" : "；") + part;
-    }
-    std::u32string tooltip = zv_core::utf8_decode("Zenvel：分享中\u3000" + parts);
-    if (tooltip.size() > kTooltipChars) tooltip.resize(kTooltipChars);
-    return {all_addressed ? (running.size() == 1 ? "QR" : std::to_string(running.size())) : "!",
-            all_addressed ? "#3d9a50" : "#c08a2a", zv_core::utf8_encode(tooltip)};
+        if (sh->running())
+            running.push_back({sh->name(), sel_ip(*sh), !url(*sh).empty(),
+                               sh->locked() ? sh->expire_at : std::nullopt});
+    return make_icon_view(running, shares_.size() > 1, clock_());
 }
 
 void ZVApp::update_tray() {

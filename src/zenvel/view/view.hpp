@@ -4,12 +4,33 @@
 // "TEXT_FAINT", "WARN", "ERR", "GREEN"), except the icon's background, which
 // is a "#rrggbb" colour of its own.
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zv_core/address/share_address.hpp"
 
 namespace zenvel {
+
+// The QR area's side in design pixels, before its margin.
+inline constexpr int QR_PX = 270;
+
+// The auto-stop menu.
+struct TimerChoice {
+    std::string_view label;
+    int minutes;  // -1: ask for a clock time
+};
+inline constexpr std::array<TimerChoice, 7> TIMER_CHOICES{{
+    {"10 分鐘", 10},
+    {"30 分鐘", 30},
+    {"1 小時", 60},
+    {"2 小時", 120},
+    {"4 小時", 240},
+    {"8 小時", 480},
+    {"指定時刻…", -1},
+}};
+inline constexpr std::string_view TIMER_DEFAULT = "1 小時";
 
 struct TabView {
     int sid = 0;
