@@ -43,7 +43,7 @@ void Btn::set_enabled(bool v) {
     update();
 }
 
-BtnColors Btn::_colors() const {
+BtnColors Btn::colors() const {
     const bool primary = kind_ == "primary";
     if (!enabled_) return {QColor(CARD), QColor(primary ? GOLD_DIM : TEXT_FAINT), QColor(LINE)};
     if (primary) {
@@ -58,7 +58,7 @@ BtnColors Btn::_colors() const {
 void Btn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
-    const BtnColors c = _colors();
+    const BtnColors c = colors();
     const int w = width(), h = height();
     round_rect(painter, 1, 1, w - 1, h - 1, radius_, {c.fill, c.outline, 1});
     painter.setPen(c.text);
@@ -67,18 +67,18 @@ void Btn::paintEvent(QPaintEvent*) {
     if (glow_) round_rect(painter, 2, 2, w - 2, h - 2, radius_, {std::nullopt, *glow_, std::max(2, px(2))});
 }
 
-void Btn::_hover(bool on) {
+void Btn::hover_strength(bool on) {
     if (!enabled_ || hover_ == on) return;
     hover_ = on;
     update();
 }
 
 void Btn::enterEvent(QEnterEvent*) {
-    _hover(true);
+    hover_strength(true);
 }
 
 void Btn::leaveEvent(QEvent*) {
-    _hover(false);
+    hover_strength(false);
 }
 
 void Btn::mousePressEvent(QMouseEvent* event) {

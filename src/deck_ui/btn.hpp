@@ -33,7 +33,7 @@ public:
     const QString& kind() const { return kind_; }
     bool enabled() const { return enabled_; }
     bool hover() const { return hover_; }
-    BtnColors _colors() const;
+    BtnColors colors() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void _hover(bool on);
+    void hover_strength(bool on);
 
     QString text_;
     std::function<void()> command_;

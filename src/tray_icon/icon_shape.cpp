@@ -12,7 +12,7 @@ int corner_radius(int size) {
     return std::max(2, size / 6);
 }
 
-bool _is_corner(int x, int y, int size, int rad) {
+bool is_corner(int x, int y, int size, int rad) {
     const int dx = std::min(x, size - 1 - x);
     const int dy = std::min(y, size - 1 - y);
     if (dx >= rad || dy >= rad) return false;
@@ -26,7 +26,7 @@ int font_height(int size, std::string_view text) {
     return short_text ? size * 78 / 100 : size * 56 / 100;
 }
 
-Rgb _rgb(std::string_view colour) {
+Rgb rgb_of(std::string_view colour) {
     if (colour.size() != 7 || colour[0] != '#') return {};
     unsigned value = 0;
     const char* first = colour.data() + 1;

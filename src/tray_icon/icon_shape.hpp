@@ -13,7 +13,7 @@ namespace tray_icon {
 int corner_radius(int size);
 // Whether pixel (x, y) lies outside the rounded corner of radius rad, so it
 // stays transparent.
-bool _is_corner(int x, int y, int size, int rad);
+bool is_corner(int x, int y, int size, int rad);
 // Character height in pixels for the icon's text: large for one or two
 // characters, smaller for longer texts.
 int font_height(int size, std::string_view text);
@@ -23,7 +23,7 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 // "#rrggbb"; anything else reads as black.
-Rgb _rgb(std::string_view colour);
+Rgb rgb_of(std::string_view colour);
 
 // The text cut to at most `units` UTF-16 units, never inside a surrogate
 // pair (so never half a character).

@@ -22,7 +22,7 @@ namespace {
 constexpr int ICON_SIZES[] = {16, 20, 22, 24, 32, 48, 64};
 
 QColor colour(const std::string& text) {
-    const Rgb c = _rgb(text);
+    const Rgb c = rgb_of(text);
     return QColor(c.r, c.g, c.b);
 }
 
@@ -43,7 +43,7 @@ QImage icon_image(const std::string& text, const std::string& bg, const std::str
     const int rad = corner_radius(size);
     const QRgb fill = colour(bg).rgb();  // opaque
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) image.setPixel(x, y, _is_corner(x, y, size, rad) ? 0u : fill);
+        for (int x = 0; x < size; ++x) image.setPixel(x, y, is_corner(x, y, size, rad) ? 0u : fill);
 
     QFont font;
     font.setFamilies({"Arial", "Liberation Sans"});

@@ -85,7 +85,7 @@ struct Tray::State {
     }
 
     void popup(HWND window) {
-        HMENU m = _build_menu(menu);
+        HMENU m = build_menu(menu);
         POINT at{};
         GetCursorPos(&at);
         SetForegroundWindow(window);
@@ -244,7 +244,7 @@ bool wake_existing() {
     return true;
 }
 
-HMENU _build_menu(const std::vector<MenuItem>& menu) {
+HMENU build_menu(const std::vector<MenuItem>& menu) {
     HMENU m = CreatePopupMenu();
     for (const MenuItem& item : menu) {
         if (item.id == 0)
@@ -278,10 +278,10 @@ HICON make_icon(const std::string& text, const std::string& bg, const std::strin
     auto* px = static_cast<std::uint32_t*>(bits);
 
     const int rad = corner_radius(size);
-    const Rgb back = _rgb(bg);
+    const Rgb back = rgb_of(bg);
     const std::uint32_t fill = (std::uint32_t(back.r) << 16) | (std::uint32_t(back.g) << 8) | back.b;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) px[y * size + x] = _is_corner(x, y, size, rad) ? 0 : fill;
+        for (int x = 0; x < size; ++x) px[y * size + x] = is_corner(x, y, size, rad) ? 0 : fill;
     GdiFlush();
 
     HFONT font = CreateFontW(-font_height(size, text), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -289,7 +289,7 @@ HICON make_icon(const std::string& text, const std::string& bg, const std::strin
                              DEFAULT_PITCH | FF_DONTCARE, L"Arial");
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    const Rgb ink = _rgb(fg);
+    const Rgb ink = rgb_of(fg);
     SetTextColor(dc, RGB(ink.r, ink.g, ink.b));
     RECT box{0, 0, size, size + 1};
     const std::wstring wtext = zv_core::platform::widen(text);
@@ -301,7 +301,7 @@ HICON make_icon(const std::string& text, const std::string& bg, const std::strin
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             std::uint32_t& p = px[y * size + x];
-            if (p != 0 || !_is_corner(x, y, size, rad)) p |= 0xFF000000u;
+            if (p != 0 || !is_corner(x, y, size, rad)) p |= 0xFF000000u;
         }
 
     SelectObject(dc, old_font);

@@ -26,6 +26,6 @@ HICON make_icon(const std::string& text, const std::string& bg = "#5cb85c", cons
 
 // The right-click menu built from the table, in its order; the caller
 // destroys it with DestroyMenu.
-HMENU _build_menu(const std::vector<MenuItem>& menu);
+HMENU build_menu(const std::vector<MenuItem>& menu);
 
 }  // namespace tray_icon

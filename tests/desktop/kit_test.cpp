@@ -99,7 +99,7 @@ TEST_F(Kit, ButtonColoursAsDrawnPerKindAndState) {
         const QString what = c.kind + (c.enabled ? " on" : " off") + (c.hover ? " hover" : "");
         EXPECT_EQ(image.pixelColor(8, image.height() / 2), QColor(c.fill)) << what.toStdString();
         EXPECT_TRUE(has_pixel(image, QColor(c.text))) << what.toStdString();
-        EXPECT_EQ(b._colors().text, QColor(c.text)) << what.toStdString();
+        EXPECT_EQ(b.colors().text, QColor(c.text)) << what.toStdString();
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(Kit, DisabledButtonIgnoresHoverAndPress) {
     press(&b);
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(b._colors(), (BtnColors{QColor(CARD), QColor(GOLD_DIM), QColor(LINE)}));
+    EXPECT_EQ(b.colors(), (BtnColors{QColor(CARD), QColor(GOLD_DIM), QColor(LINE)}));
 }
 
 TEST_F(Kit, ButtonSizeFollowsTheScaleAndSetText) {

@@ -15,7 +15,7 @@ int transparent_corners(int size) {
     const int rad = corner_radius(size);
     int n = 0;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) n += _is_corner(x, y, size, rad);
+        for (int x = 0; x < size; ++x) n += is_corner(x, y, size, rad);
     return n;
 }
 
@@ -23,7 +23,7 @@ TEST(IconShape, CornersAtTheCommonSizes) {
     for (const auto& c : zv_test::CORNER_CASES) {
         EXPECT_EQ(transparent_corners(c.size), c.corners) << c.size;
         for (const auto& [x, y] : zv_test::corner_pixels(c.size))
-            EXPECT_TRUE(_is_corner(x, y, c.size, corner_radius(c.size))) << c.size << ": " << x << "," << y;
+            EXPECT_TRUE(is_corner(x, y, c.size, corner_radius(c.size))) << c.size << ": " << x << "," << y;
     }
 }
 
@@ -31,9 +31,9 @@ TEST(IconShape, CornersAreTheSameInAllFourAndNeverInside) {
     const int size = 32, rad = corner_radius(size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const bool corner = _is_corner(x, y, size, rad);
-            EXPECT_EQ(corner, _is_corner(size - 1 - x, y, size, rad)) << x << "," << y;
-            EXPECT_EQ(corner, _is_corner(x, size - 1 - y, size, rad)) << x << "," << y;
+            const bool corner = is_corner(x, y, size, rad);
+            EXPECT_EQ(corner, is_corner(size - 1 - x, y, size, rad)) << x << "," << y;
+            EXPECT_EQ(corner, is_corner(x, size - 1 - y, size, rad)) << x << "," << y;
             if (x >= rad && x < size - rad) {
                 EXPECT_FALSE(corner) << x << "," << y;
             }
@@ -53,9 +53,9 @@ TEST(IconShape, FontHeightFollowsTheTextLength) {
 }
 
 TEST(IconShape, ColoursAreReadAsRedGreenBlue) {
-    EXPECT_EQ(_rgb("#3d9a50"), (Rgb{0x3d, 0x9a, 0x50}));
-    EXPECT_EQ(_rgb("#FFFFFF"), (Rgb{255, 255, 255}));
-    for (const char* bad : {"", "#12345", "3d9a50", "#3d9a5g", "#3d9a500"}) EXPECT_EQ(_rgb(bad), Rgb{}) << bad;
+    EXPECT_EQ(rgb_of("#3d9a50"), (Rgb{0x3d, 0x9a, 0x50}));
+    EXPECT_EQ(rgb_of("#FFFFFF"), (Rgb{255, 255, 255}));
+    for (const char* bad : {"", "#12345", "3d9a50", "#3d9a5g", "#3d9a500"}) EXPECT_EQ(rgb_of(bad), Rgb{}) << bad;
 }
 
 TEST(IconShape, TextsAreCutInUtf16UnitsNeverInsideAPair) {

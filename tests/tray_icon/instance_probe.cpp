@@ -15,9 +15,9 @@
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "wake") return tray_icon::wake_existing() ? 0 : 1;
-    if (mode == "running") return zenvel::_already_running() ? 0 : 1;
+    if (mode == "running") return zenvel::already_running() ? 0 : 1;
     if (mode == "hold") {
-        if (zenvel::_already_running()) return 3;
+        if (zenvel::already_running()) return 3;
         std::puts("held");
         std::fflush(stdout);
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

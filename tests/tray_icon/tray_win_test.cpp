@@ -141,7 +141,7 @@ TEST(TrayWin, TheMenuFollowsTheTable) {
     std::vector<MenuItem> table;
     for (const auto& entry : zenvel::TRAY_MENU)
         table.push_back({entry.command ? static_cast<int>(*entry.command) : 0, std::string(entry.label)});
-    HMENU menu = _build_menu(table);
+    HMENU menu = build_menu(table);
     ASSERT_EQ(GetMenuItemCount(menu), int(table.size()));
     for (std::size_t i = 0; i < table.size(); ++i) {
         wchar_t label[64] = {};
@@ -228,7 +228,7 @@ TEST(TrayWin, StopReturnsInTimeWhileTheIconThreadHangs) {
 TEST(SingleInstance, TheSecondProcessFindsTheGuardHeld) {
     const auto running = [] { return zv_core::platform::run_process(kProbe, {"running"}, 60s).exit_code; };
     EXPECT_EQ(running(), 1);
-    EXPECT_FALSE(zenvel::_already_running());
+    EXPECT_FALSE(zenvel::already_running());
     EXPECT_EQ(running(), 0);
 }
 

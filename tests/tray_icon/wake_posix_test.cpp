@@ -171,7 +171,7 @@ TEST_F(Wake, TheLockIsHeldUntilItsHolderEndsEvenByKill) {
     // The lock file is still there; its lock is not.
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "OsterlinZenvelPC.lock"));
     EXPECT_EQ(probe("running"), 1);
-    EXPECT_FALSE(zenvel::_already_running());
+    EXPECT_FALSE(zenvel::already_running());
     EXPECT_EQ(probe("running"), 0);
 }
 

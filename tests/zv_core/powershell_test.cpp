@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 const fs::path kStandIn = fs::absolute(ZV_PS_STAND_IN);
 
 zv_core::PsResult run(std::string_view script, std::chrono::milliseconds limit = 60s) {
-    return zv_core::_ps_run(script, limit, kStandIn);
+    return zv_core::ps_run(script, limit, kStandIn);
 }
 
 TEST(FirewallPsRun, ArgumentsEncodedScriptAndEmptyStandardInput) {
@@ -84,7 +84,7 @@ TEST(FirewallPsRun, AProgramThatCannotStartGivesTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exe.string());
-        const zv_core::PsResult result = zv_core::_ps_run("report", 60s, c.exe);
+        const zv_core::PsResult result = zv_core::ps_run("report", 60s, c.exe);
         EXPECT_EQ(result.exit_code, -1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;

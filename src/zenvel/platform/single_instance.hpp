@@ -7,6 +7,6 @@ namespace zenvel {
 // Takes this user's single-instance guard for the life of the process; true
 // when another copy already holds it. The guard is never given back: the
 // system releases it when the process ends, however it ends.
-bool _already_running();
+bool already_running();
 
 }  // namespace zenvel

@@ -11,7 +11,7 @@
 
 namespace zenvel {
 
-bool _already_running() {
+bool already_running() {
     const auto path = tray_icon::instance_dir() / (std::string(zv_core::APP_KEY) + ".lock");
     // Not inherited by the programs this one starts (the folder opener),
     // which would otherwise hold the lock past this copy's end.

@@ -4,7 +4,7 @@
 
 namespace zenvel {
 
-bool _already_running() {
+bool already_running() {
     // "Local\": the namespace of the signed-in user's session. The handle
     // stays open until the process ends.
     CreateMutexW(nullptr, FALSE, L"Local\\OsterlinZenvelPC");

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // A running copy with an icon shows its window; this one is not needed.
     if (tray_icon::wake_existing()) return 0;
     QApplication qt(argc, argv);
-    if (zenvel::_already_running()) {
+    if (zenvel::already_running()) {
         // The running copy has no icon to wake: say where it is.
         QWidget owner;
         zenvel_qt::info_box(&owner, zenvel_qt::qs(zenvel::APP_NAME), "Zenvel已經開著了（看看工作列）。");

@@ -46,11 +46,11 @@ void pool_rows(QWidget* col, const zenvel::BodyView& b, const Actions& act, Cont
     layout->setSpacing(0);
     c.lbl_pool = label(card, qs(b.pool_path), deck_ui::TEXT, f(11, true));
     c.lbl_pool->setObjectName("lbl_pool");
-    _autowrap(c.lbl_pool);
+    autowrap(c.lbl_pool);
     layout->addWidget(c.lbl_pool);
     c.lbl_sum = label(card, {}, deck_ui::TEXT_DIM, f(9));
     c.lbl_sum->setObjectName("lbl_sum");
-    _autowrap(c.lbl_sum);
+    autowrap(c.lbl_sum);
     layout->addWidget(c.lbl_sum);
     gap(layout, 8);
     auto* line = new QHBoxLayout;

@@ -131,7 +131,7 @@ zenvel::ZVApp& Shell::app() {
     return *app_;
 }
 
-void Shell::_zoom(double delta) {
+void Shell::zoom_by(double delta) {
     if (!deck_ui::scale().bump_zoom(delta)) return;
     app().zoomed(deck_ui::scale().zoom());
     refit_window(window_);
@@ -149,7 +149,7 @@ void Shell::build(const zenvel::BodyView& body) {
         gone->setParent(nullptr);
         gone->deleteLater();
     }
-    Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { _zoom(delta); }};
+    Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { zoom_by(delta); }};
     c_ = build_body(page_, body, act, old_log);
     // Wrapped labels make the scroll area size the content by its height
     // for the width, which would squeeze the fixed QR area and the buttons;

@@ -39,7 +39,7 @@ public:
     MainWindow& window() { return window_; }
     Controls& controls() { return c_; }
     // The zoom buttons: nothing happens at the zoom's limits.
-    void _zoom(double delta);
+    void zoom_by(double delta);
 
     void build(const zenvel::BodyView& body) override;
     void refresh(const zenvel::RefreshView& view) override;

@@ -68,7 +68,7 @@ void timer_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, con
     layout->addWidget(caption(w, "自動停止"), 0, Qt::AlignTop);
     c.lbl_timer = label(w, {}, deck_ui::TEXT_FAINT, f(9, b.locked));
     c.lbl_timer->setObjectName("lbl_timer");
-    _autowrap(c.lbl_timer);
+    autowrap(c.lbl_timer);
     if (!b.locked) {
         gap(layout, 8);
         c.timer_menu = option_menu(w, {"var_dur", 8, b.timer_choices, b.timer_choice, b.timer_enabled});
@@ -133,7 +133,7 @@ void ip_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const 
     hint_layout->setContentsMargins(0, px(2), 0, 0);
     c.lbl_iphint = label(c.iphint_box, {}, deck_ui::WARN, f(9));
     c.lbl_iphint->setObjectName("lbl_iphint");
-    _autowrap(c.lbl_iphint);
+    autowrap(c.lbl_iphint);
     hint_layout->addWidget(c.lbl_iphint, 1);
     c.iphint_box->hide();
 }
@@ -145,7 +145,7 @@ void fw_rows(QWidget* col, QVBoxLayout* column, const Actions& act, Controls& c)
     gap(layout, 8);
     c.lbl_fw = label(w, "查詢中…", deck_ui::TEXT_DIM, f(10));
     c.lbl_fw->setObjectName("lbl_fw");
-    _autowrap(c.lbl_fw);
+    autowrap(c.lbl_fw);
     layout->addWidget(c.lbl_fw, 1);
     gap(layout, 6);
     c.btn_fw = new Btn(w, "開放防火牆", [act] { act.app().open_fw(); }, "ghost", 100, 30, 9, 9,
@@ -163,7 +163,7 @@ void fw_rows(QWidget* col, QVBoxLayout* column, const Actions& act, Controls& c)
     wan->setSpacing(0);
     c.lbl_wanrule = label(c.wanrow, {}, deck_ui::WARN, f(9));
     c.lbl_wanrule->setObjectName("lbl_wanrule");
-    _autowrap(c.lbl_wanrule);
+    autowrap(c.lbl_wanrule);
     wan->addWidget(c.lbl_wanrule, 1);
     auto* close = new Btn(c.wanrow, "關閉外網開放", [act] { act.app().close_wan(); }, "danger", 100, 28, 9, 9,
                           QColor(deck_ui::BG));
@@ -189,7 +189,7 @@ QWidget* status_column(QWidget* parent, const zenvel::BodyView& b, const Actions
     gap(column, 2);
     c.lbl_dev = label(col, {}, deck_ui::TEXT_DIM, f(9));
     c.lbl_dev->setObjectName("lbl_dev");
-    _autowrap(c.lbl_dev);
+    autowrap(c.lbl_dev);
     column->addWidget(c.lbl_dev);
     timer_row(col, column, b, act, c);
     channel_row(col, column, b, act, c);

@@ -48,7 +48,7 @@ QLabel* label(QWidget* parent, const QString& text, const char* colour, const QF
 // A word-wrapped label re-wraps at whatever width its layout gives it; it
 // must not hold the window wider than it is, so it asks for no width of its
 // own, and takes the height its lines need at that width.
-void _autowrap(QLabel* label) {
+void autowrap(QLabel* label) {
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }

@@ -28,7 +28,7 @@ void paint_text(QWidget* label, const QColor& colour);
 
 // Long labels follow the width they are given: wrapped at the label's
 // actual width, however the window or the zoom changes it.
-void _autowrap(QLabel* label);
+void autowrap(QLabel* label);
 
 // A label that wraps anywhere when a word is longer than the line (an
 // address has no spaces), up to a width of its own.

@@ -56,7 +56,7 @@ bool unusable_ppp_address(std::string_view ip) {
 
 // The local address the system would send internet traffic from. Connecting
 // a UDP socket only picks the route; no packet leaves.
-std::string _route_ip() {
+std::string route_ip() {
     namespace ip = boost::asio::ip;
     boost::asio::io_context io;
     ip::udp::socket probe(io);
@@ -70,10 +70,10 @@ std::string _route_ip() {
     return local.address().to_string();
 }
 
-IpScan _scan_ips() {
+IpScan scan_ips() {
     platform::AdapterList list = platform::list_adapters();
     if (!list.error.empty()) return {{}, list.error};
-    return {ips_from_adapters(list.adapters, _route_ip()), {}};
+    return {ips_from_adapters(list.adapters, route_ip()), {}};
 }
 
 }  // namespace
@@ -131,13 +131,13 @@ std::vector<IpRecord> ips_from_adapters(const std::vector<Adapter>& adapters, st
 }
 
 IpScan local_ips() {
-    IpScan scan = _scan_ips();
+    IpScan scan = scan_ips();
     std::erase_if(scan.ips, [](const IpRecord& r) { return r.kind == "ppp"; });
     return scan;
 }
 
 IpScan ppp_ips() {
-    IpScan scan = _scan_ips();
+    IpScan scan = scan_ips();
     std::erase_if(scan.ips, [](const IpRecord& r) { return r.kind != "ppp"; });
     for (IpRecord& r : scan.ips) r.cgnat = is_cgnat(r.ip);
     return scan;

@@ -16,6 +16,6 @@ bool is_admin();
 
 // Starts PowerShell with `params` through the UAC prompt and waits for it at
 // most `limit`; a script still running then gives 259 and is left running.
-ElevatedRun _run_elevated(const std::string& params, std::chrono::milliseconds limit = std::chrono::seconds(60));
+ElevatedRun run_elevated(const std::string& params, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace zv_core

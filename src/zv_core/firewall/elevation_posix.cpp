@@ -9,7 +9,7 @@ bool is_admin() {
     return false;
 }
 
-ElevatedRun _run_elevated(const std::string&, std::chrono::milliseconds) {
+ElevatedRun run_elevated(const std::string&, std::chrono::milliseconds) {
     return {std::nullopt, "無法以系統管理員執行（這個系統沒有 UAC 提示）"};
 }
 

@@ -36,7 +36,7 @@ bool is_admin() {
     return ::IsUserAnAdmin() != FALSE;
 }
 
-ElevatedRun _run_elevated(const std::string& params, std::chrono::milliseconds limit) {
+ElevatedRun run_elevated(const std::string& params, std::chrono::milliseconds limit) {
     const ComScope com;
     const std::wstring file = PS_EXE.wstring();
     const std::wstring parameters = platform::widen(params);

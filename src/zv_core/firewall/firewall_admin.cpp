@@ -22,9 +22,9 @@ FwResult run_admin(std::string_view script, std::string_view what, const Runner&
     } else if (is_admin()) {
         // Already elevated: no prompt; -1 when PowerShell could not start or
         // ran too long.
-        code = _ps_run(script, kAdminLimit).exit_code;
+        code = ps_run(script, kAdminLimit).exit_code;
     } else {
-        const ElevatedRun run = _run_elevated(params, kAdminLimit);
+        const ElevatedRun run = run_elevated(params, kAdminLimit);
         if (!run.error.empty()) return {false, std::string(what) + "失敗：" + run.error};
         code = run.exit_code;
     }

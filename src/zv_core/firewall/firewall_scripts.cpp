@@ -12,7 +12,7 @@ namespace {
 // PowerShell reads the apostrophe and the typographic single quotes
 // U+2018, U+2019, U+201A and U+201B alike as quote marks, so each is doubled
 // and the literal always ends where the text ends.
-std::string _ps_str(std::string_view text) {
+std::string ps_str(std::string_view text) {
     static constexpr std::array<std::string_view, 5> kQuotes = {"'", "\u2018", "\u2019", "\u201A", "\u201B"};
     std::string out = "'";
     while (!text.empty()) {
@@ -28,7 +28,7 @@ std::string _ps_str(std::string_view text) {
 }
 
 std::string group_of(bool wan) {
-    return _ps_str(wan ? FW_GROUP_WAN : FW_GROUP);
+    return ps_str(wan ? FW_GROUP_WAN : FW_GROUP);
 }
 
 std::string display_name(int port, bool wan) {
@@ -42,7 +42,7 @@ std::string enabled_ports(std::string_view variable, bool wan) {
 }
 
 std::string program_filter(const std::filesystem::path& exe) {
-    return "Get-NetFirewallApplicationFilter -Program " + _ps_str(path_utf8(exe)) +
+    return "Get-NetFirewallApplicationFilter -Program " + ps_str(path_utf8(exe)) +
            " -ErrorAction SilentlyContinue | Get-NetFirewallRule | ";
 }
 
@@ -85,7 +85,7 @@ std::string fw_open_script(const std::vector<int>& ports, const std::optional<st
              "Where-Object { $_.Direction -eq 'Inbound' -and $_.Action -eq 'Block' } | "
              "Remove-NetFirewallRule -ErrorAction SilentlyContinue; ";
     for (const int port : distinct_ports(ports))
-        s += "New-NetFirewallRule -DisplayName " + _ps_str(display_name(port, wan)) + " -Group " + group_of(wan) +
+        s += "New-NetFirewallRule -DisplayName " + ps_str(display_name(port, wan)) + " -Group " + group_of(wan) +
              " -Direction Inbound -Action Allow -Protocol TCP -LocalPort " + std::to_string(port) +
              " -RemoteAddress " + (wan ? "Any" : "LocalSubnet") + " -Profile Any -ErrorAction Stop | Out-Null; ";
     s += "exit 0 } catch { exit 1 }";

@@ -124,7 +124,7 @@ FwStatus status_from_run(const PsResult& run) {
 }
 
 FwStatus fw_status(const std::optional<std::filesystem::path>& exe) {
-    return status_from_run(_ps_run(fw_check_script(exe), kStatusLimit));
+    return status_from_run(ps_run(fw_check_script(exe), kStatusLimit));
 }
 
 bool app_allows(const FwStatus& status, int port, bool wan) {

@@ -28,7 +28,7 @@ std::string encoded_command(std::string_view script) {
     return base64_encode(utf16le_bytes(script));
 }
 
-PsResult _ps_run(std::string_view script, std::chrono::milliseconds limit, const std::filesystem::path& exe) {
+PsResult ps_run(std::string_view script, std::chrono::milliseconds limit, const std::filesystem::path& exe) {
     const std::string cannot_start = "無法啟動 PowerShell：";
     // A relative name would run whatever file of that name sits in the
     // current folder.

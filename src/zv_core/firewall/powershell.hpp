@@ -25,7 +25,7 @@ std::string encoded_command(std::string_view script);
 // Runs a script without elevation. A program that cannot be started, or is
 // killed at the time limit, gives -1, no output and the reason in `err`.
 // `exe` is PowerShell itself except in tests.
-PsResult _ps_run(std::string_view script, std::chrono::milliseconds limit = std::chrono::seconds(30),
+PsResult ps_run(std::string_view script, std::chrono::milliseconds limit = std::chrono::seconds(30),
                  const std::filesystem::path& exe = PS_EXE);
 
 }  // namespace zv_core

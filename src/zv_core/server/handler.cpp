@@ -88,137 +88,137 @@ void Handler::handle() {
     // Without a Host (HTTP/1.0) no browser can have been sent by a name.
     if (const auto host = request_.header("Host"); host && !trusted_host(*host, platform::machine_name())) {
         wire_.close_after();
-        _send(421, "這個網址不是這台電腦");
+        send(421, "這個網址不是這台電腦");
         return;
     }
     if (request_.method == "PUT")
-        _put();
+        on_put();
     else if (request_.method == "POST")
-        _post();
+        on_post();
     else if (request_.method == "PATCH") {
-        if (const auto target = _body_route(is_upload_path)) _append_upload(upload_id(target->path));
+        if (const auto target = body_route(is_upload_path)) append_upload(upload_id(target->path));
     } else if (request_.method == "DELETE") {
-        if (const auto target = _body_route(is_upload_path)) _cancel_upload(upload_id(target->path));
+        if (const auto target = body_route(is_upload_path)) cancel_upload(upload_id(target->path));
     } else
-        _get();
+        on_get();
 }
 
-std::string Handler::_head(int status, const Headers& fields) const {
+std::string Handler::head_of(int status, const Headers& fields) const {
     return response_head(status, fields, wire_.will_close());
 }
 
-void Handler::_send(int status, std::string_view body, std::string_view type, const Headers& extra) {
+void Handler::send(int status, std::string_view body, std::string_view type, const Headers& extra) {
     Headers fields{{"Content-Type", std::string(type)},
                    {"Content-Length", std::to_string(body.size())},
                    {"Cache-Control", "no-store"},
                    {"X-Content-Type-Options", "nosniff"}};
     fields.insert(fields.end(), extra.begin(), extra.end());
-    wire_.write(_head(status, fields), request_.is_head() ? std::string_view() : body);
+    wire_.write(head_of(status, fields), request_.is_head() ? std::string_view() : body);
 }
 
-void Handler::_json(int status, const nlohmann::ordered_json& record, const Headers& extra) {
+void Handler::send_json(int status, const nlohmann::ordered_json& record, const Headers& extra) {
     // File names on Linux need not be valid UTF-8: replace, never throw.
-    _send(status, record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJson, extra);
+    send(status, record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kJson, extra);
 }
 
-void Handler::_deny() {
+void Handler::deny() {
     wire_.close_after();
-    _send(403, zv_page::DENIED, kHtml, kNoFraming);
+    send(403, zv_page::DENIED, kHtml, kNoFraming);
 }
 
-std::string Handler::_cookie_name() const {
+std::string Handler::cookie_name() const {
     return std::string(kSharedCookie) + "-" + std::to_string(request_.port);
 }
 
-RequestSite Handler::_site() const {
+RequestSite Handler::site() const {
     return request_site(request_.header("Sec-Fetch-Site"));
 }
 
-bool Handler::_authed() {
+bool Handler::authed() {
     const std::string header = request_.header("Cookie").value_or("");
-    auto values = cookie_values(header, _cookie_name());
+    auto values = cookie_values(header, cookie_name());
     const auto shared = cookie_values(header, kSharedCookie);
     values.insert(values.end(), shared.begin(), shared.end());
-    const bool ok = share_.check_cookie(_client(), values, token_, _site());
+    const bool ok = share_.check_cookie(client(), values, token_, site());
     if (ok) wire_.mark_authorised(token_);
     return ok;
 }
 
-void Handler::_get() {
+void Handler::on_get() {
     const Target target = split_target(request_.target);
     const auto params = parse_query(target.query);
     if (target.path == "/" && params.count("k")) {
-        if (!share_.check_key(_client(), param(params, "k"), token_, _site())) {
-            _deny();
+        if (!share_.check_key(client(), param(params, "k"), token_, site())) {
+            deny();
             return;
         }
         wire_.mark_authorised(token_);
-        share_.event(VisitEvent{_client(), request_.header("User-Agent").value_or("")});
-        _send(302, {}, kHtml,
-              {{"Location", "/"}, {"Set-Cookie", _cookie_name() + "=" + token_ + std::string(kCookieAttributes)}});
+        share_.event(VisitEvent{client(), request_.header("User-Agent").value_or("")});
+        send(302, {}, kHtml,
+              {{"Location", "/"}, {"Set-Cookie", cookie_name() + "=" + token_ + std::string(kCookieAttributes)}});
         return;
     }
-    if (!_authed()) {
-        _deny();
+    if (!authed()) {
+        deny();
         return;
     }
     if (target.path == "/")
-        _send(200, zv_page::PAGE, kHtml, kNoFraming);
+        send(200, zv_page::PAGE, kHtml, kNoFraming);
     else if (target.path == "/api/list")
-        _list(param(params, "dir"));
+        send_listing(param(params, "dir"));
     else if (is_upload_path(target.path))
-        _upload_offset(upload_id(target.path));
+        upload_offset(upload_id(target.path));
     else if (target.path.starts_with("/f/"))
-        _file(percent_decode(std::string_view(target.path).substr(3), false), params.count("dl") > 0);
+        download(percent_decode(std::string_view(target.path).substr(3), false), params.count("dl") > 0);
     else if (target.path == "/favicon.ico")
-        _send(404);
+        send(404);
     else
-        _send(404, "找不到");
+        send(404, "找不到");
 }
 
-std::optional<Target> Handler::_body_route(bool (*served)(std::string_view path)) {
+std::optional<Target> Handler::body_route(bool (*served)(std::string_view path)) {
     Target target = split_target(request_.target);
-    if (!_authed()) {
-        _deny();
+    if (!authed()) {
+        deny();
         return std::nullopt;
     }
     if (!served(target.path)) {
         wire_.close_after();
-        _send(404);
+        send(404);
         return std::nullopt;
     }
     return target;
 }
 
-void Handler::_put() {
-    if (const auto target = _body_route([](std::string_view path) { return path == "/api/up"; })) {
+void Handler::on_put() {
+    if (const auto target = body_route([](std::string_view path) { return path == "/api/up"; })) {
         const auto params = parse_query(target->query);
-        _upload(param(params, "dir"), param(params, "name"));
+        upload(param(params, "dir"), param(params, "name"));
     }
 }
 
-void Handler::_post() {
+void Handler::on_post() {
     const auto target =
-        _body_route([](std::string_view path) { return path == "/api/del" || path == UPLOADS_PATH; });
+        body_route([](std::string_view path) { return path == "/api/del" || path == UPLOADS_PATH; });
     if (!target) return;
     if (target->path == UPLOADS_PATH)
-        _begin_upload();
+        begin_upload();
     else
-        _delete(param(parse_query(target->query), "path"));
+        delete_file(param(parse_query(target->query), "path"));
 }
 
-void Handler::_list(const std::string& dir) {
+void Handler::send_listing(const std::string& dir) {
     const fs::path pool = share_.pool();
     try {
-        _send(200, listing_text(list_dir(pool, dir), pool_label(pool), share_.allow_delete()), kJson);
+        send(200, listing_text(list_dir(pool, dir), pool_label(pool), share_.allow_delete()), kJson);
     } catch (const NotFound&) {
-        _json(404, {{"error", "找不到這個資料夾"}});
+        send_json(404, {{"error", "找不到這個資料夾"}});
     } catch (const std::system_error& e) {
-        _json(500, {{"error", "讀不到資料夾：" + e.code().message()}});
+        send_json(500, {{"error", "讀不到資料夾：" + e.code().message()}});
     }
 }
 
-void Handler::_delete(const std::string& rel) {
+void Handler::delete_file(const std::string& rel) {
     const std::uint64_t announced = request_.content_length.value_or(0);
     if (announced > 0) {
         char discard[kDeleteBodyLimit];
@@ -227,7 +227,7 @@ void Handler::_delete(const std::string& rel) {
         if (wire_.read_body(discard, want) < want || announced > kDeleteBodyLimit) wire_.close_after();
     }
     if (!share_.allow_delete()) {
-        _json(403, {{"error", "電腦那邊沒有開放手機刪除檔案"}});
+        send_json(403, {{"error", "電腦那邊沒有開放手機刪除檔案"}});
         return;
     }
     const fs::path pool = share_.pool();
@@ -238,15 +238,15 @@ void Handler::_delete(const std::string& rel) {
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const bool is_pool = full && root && inside(*full, *root);
     if (!full || is_pool || !info || info->kind != platform::FileInfo::Kind::regular) {
-        _json(404, {{"error", "找不到這個檔案"}});
+        send_json(404, {{"error", "找不到這個檔案"}});
         return;
     }
     if (!share_.recycle(*full)) {
-        _json(500, {{"error", "刪不掉（檔案可能正在使用中）"}});
+        send_json(500, {{"error", "刪不掉（檔案可能正在使用中）"}});
         return;
     }
-    share_.event(DeleteEvent{_client(), path_utf8(full->filename())});
-    _json(200, {{"ok", true}});
+    share_.event(DeleteEvent{client(), path_utf8(full->filename())});
+    send_json(200, {{"ok", true}});
 }
 
 }  // namespace zv_core::detail

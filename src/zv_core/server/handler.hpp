@@ -92,30 +92,30 @@ public:
     void handle();
 
 private:
-    void _get();
-    void _put();
-    void _post();
+    void on_get();
+    void on_put();
+    void on_post();
     // PUT, POST, PATCH and DELETE: the access check comes first, then the
     // path; a path that is not served closes the connection. Gives the
     // path and query on success.
-    std::optional<Target> _body_route(bool (*served)(std::string_view path));
+    std::optional<Target> body_route(bool (*served)(std::string_view path));
 
-    void _send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
-    void _json(int status, const nlohmann::ordered_json& record, const Headers& extra = {});
-    void _deny();
+    void send(int status, std::string_view body = {}, std::string_view type = kHtml, const Headers& extra = {});
+    void send_json(int status, const nlohmann::ordered_json& record, const Headers& extra = {});
+    void deny();
     // Checks the cookie; marks the connection authorised when it matches.
-    bool _authed();
+    bool authed();
     // This share's own access cookie: browsers keep cookies per host, not
     // per port, so each share on the PC needs a name of its own.
-    std::string _cookie_name() const;
-    RequestSite _site() const;
-    const std::string& _client() const { return request_.peer_ip; }
-    std::string _head(int status, const Headers& fields) const;
+    std::string cookie_name() const;
+    RequestSite site() const;
+    const std::string& client() const { return request_.peer_ip; }
+    std::string head_of(int status, const Headers& fields) const;
 
-    void _list(const std::string& dir);
-    void _delete(const std::string& rel);
-    void _file(const std::string& rel, bool attachment);
-    void _upload(const std::string& dir, const std::string& name);
+    void send_listing(const std::string& dir);
+    void delete_file(const std::string& rel);
+    void download(const std::string& rel, bool attachment);
+    void upload(const std::string& dir, const std::string& name);
 
     // How receiving a body into a part file ended.
     struct Receipt {
@@ -126,31 +126,31 @@ private:
     };
     // Receives the body into a part file in `folder` and gives it its
     // final name (`final_path`).
-    Receipt _store(const fs::path& folder, const std::string& name, std::uint64_t length, fs::path& final_path,
+    Receipt store(const fs::path& folder, const std::string& name, std::uint64_t length, fs::path& final_path,
                    std::uint64_t& received);
     // Appends up to `length` body bytes to `out`, counting them in
     // `received` and taking them off the upload's `promise`. Before each
     // block it makes sure the block leaves the reserve free on the folder's
     // volume; whatever else fills the disk meanwhile stops the upload there.
-    Receipt _receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length, std::uint64_t& received,
+    Receipt receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length, std::uint64_t& received,
                      SpaceBook::Promise& promise);
     // The free space to report when `length` more bytes in `folder` would
     // leave less than the reserve, counting what the uploads under way
     // there still have to write; no value when they fit or the free space
     // cannot be read.
-    std::optional<std::uint64_t> _short_of_space(const fs::path& folder, std::uint64_t length);
-    void _no_space(std::uint64_t free, const Headers& extra = {});
+    std::optional<std::uint64_t> short_of_space(const fs::path& folder, std::uint64_t length);
+    void no_space(std::uint64_t free, const Headers& extra = {});
     // The event and answer of an upload that failed after its checks.
-    void _upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra = {});
+    void upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra = {});
 
     // Resumable uploads (handler_resumable.cpp).
-    void _begin_upload();
-    void _upload_offset(std::string_view id);
-    void _append_upload(std::string_view id);
-    void _cancel_upload(std::string_view id);
+    void begin_upload();
+    void upload_offset(std::string_view id);
+    void append_upload(std::string_view id);
+    void cancel_upload(std::string_view id);
     // Answers 412 and gives false when the request does not speak the
     // resumable protocol's version.
-    bool _resumable_version();
+    bool resumable_version();
 
     static constexpr std::string_view kHtml = "text/html; charset=utf-8";
 

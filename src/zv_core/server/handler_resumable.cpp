@@ -35,22 +35,22 @@ bool is_upload_path(std::string_view path) {
            path[UPLOADS_PATH.size()] == '/' && valid_upload_id(upload_id(path));
 }
 
-bool Handler::_resumable_version() {
+bool Handler::resumable_version() {
     if (request_.header("Tus-Resumable") == kVersion) return true;
     wire_.close_after();
-    _send(412, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}, {"Tus-Version", std::string(kVersion)}});
+    send(412, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}, {"Tus-Version", std::string(kVersion)}});
     return false;
 }
 
-void Handler::_begin_upload() {
+void Handler::begin_upload() {
     // A body along with the beginning is not taken; left unread, it must
     // not be read as the next request.
     if (request_.transfer_encoding || request_.content_length.value_or(0) > 0) wire_.close_after();
-    if (!_resumable_version()) return;
+    if (!resumable_version()) return;
     const Headers version{{"Tus-Resumable", std::string(kVersion)}};
     const auto length = parse_upload_number(request_.header("Upload-Length").value_or(""));
     if (!length) {
-        _json(400, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
+        send_json(400, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
         return;
     }
     const auto pairs = parse_upload_metadata(request_.header("Upload-Metadata").value_or(""));
@@ -59,14 +59,14 @@ void Handler::_begin_upload() {
     const auto info = folder ? platform::stat_follow(*folder) : std::nullopt;
     const std::string cleaned = pairs ? clean_name(meta(*pairs, "name")) : std::string();
     if (!valid_upload_id(id) || !info || info->kind != platform::FileInfo::Kind::directory || cleaned.empty()) {
-        _json(400, {{"error", "檔名或資料夾不對"}}, version);
+        send_json(400, {{"error", "檔名或資料夾不對"}}, version);
         return;
     }
 
     const double now = share_.now();
     share_.resumables.sweep(token_, now);
     const ResumableUpload upload{token_,  *folder,   cleaned, *folder / utf8_path(kept_part_name(cleaned, token_, id)),
-                                 *length, _client(), platform::volume_of(*folder)};
+                                 *length, client(), platform::volume_of(*folder)};
     // A part file of this name that this run does not know was left by an
     // earlier run of the program (quit, or the PC restarted) under the same
     // pass code and id: the upload goes on from the bytes it holds. Only
@@ -76,19 +76,19 @@ void Handler::_begin_upload() {
     const auto held = known ? std::nullopt : platform::own_part_size(upload.part);
     const bool adopt = held && *held <= *length;
     // An upload already under way has its room counted.
-    if (const auto free = known ? std::nullopt : _short_of_space(*folder, *length - (adopt ? *held : 0))) {
-        _no_space(*free, version);
+    if (const auto free = known ? std::nullopt : short_of_space(*folder, *length - (adopt ? *held : 0))) {
+        no_space(*free, version);
         return;
     }
     remove_stale_parts(*folder);
     ResumableState state;
     const auto begun = share_.resumables.begin(id, upload, adopt ? *held : 0, now, state);
     if (begun == ResumableStore::Begin::taken) {
-        _json(409, {{"error", "這個上傳編號已經有別的檔案在用"}}, version);
+        send_json(409, {{"error", "這個上傳編號已經有別的檔案在用"}}, version);
         return;
     }
     if (begun == ResumableStore::Begin::too_many) {
-        _json(429, {{"error", "電腦這邊還沒傳完的檔案太多了，請先讓其他檔案傳完或取消"}}, version);
+        send_json(429, {{"error", "電腦這邊還沒傳完的檔案太多了，請先讓其他檔案傳完或取消"}}, version);
         return;
     }
     if (begun == ResumableStore::Begin::fresh && !adopt) {
@@ -102,52 +102,52 @@ void Handler::_begin_upload() {
             share_.resumables.forget(id);
             std::error_code ignored;
             fs::remove(upload.part, ignored);
-            _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
+            send_json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
             return;
         }
     }
-    _send(201, {}, kHtml,
+    send(201, {}, kHtml,
           {{"Location", std::string(UPLOADS_PATH) + "/" + id},
            {"Upload-Offset", std::to_string(state.offset)},
            {"Tus-Resumable", std::string(kVersion)}});
 }
 
-void Handler::_upload_offset(std::string_view id) {
-    if (!_resumable_version()) return;
+void Handler::upload_offset(std::string_view id) {
+    if (!resumable_version()) return;
     const Headers version{{"Tus-Resumable", std::string(kVersion)}};
     share_.resumables.sweep(token_, share_.now());
     const auto state = share_.resumables.find(std::string(id), token_);
     if (!state) {
-        _send(404, {}, kHtml, version);
+        send(404, {}, kHtml, version);
         return;
     }
-    _send(200, {}, kHtml,
+    send(200, {}, kHtml,
           {{"Upload-Offset", std::to_string(state->offset)},
            {"Upload-Length", std::to_string(state->upload->length)},
            {"Tus-Resumable", std::string(kVersion)}});
 }
 
-void Handler::_append_upload(std::string_view id_text) {
+void Handler::append_upload(std::string_view id_text) {
     // As with every upload, the answer ends the connection: a refusal never
     // reads the body.
     wire_.close_after();
-    if (!_resumable_version()) return;
+    if (!resumable_version()) return;
     const Headers version{{"Tus-Resumable", std::string(kVersion)}};
     if (request_.transfer_encoding) {
-        _json(411, {{"error", "瀏覽器沒有告訴檔案大小，請換一個瀏覽器試試"}}, version);
+        send_json(411, {{"error", "瀏覽器沒有告訴檔案大小，請換一個瀏覽器試試"}}, version);
         return;
     }
     if (!request_.content_length) {
-        _json(411, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
+        send_json(411, {{"error", "瀏覽器沒有告訴檔案大小"}}, version);
         return;
     }
     if (request_.header("Content-Type") != kChunkType) {
-        _json(415, {{"error", "瀏覽器送來的資料格式不對"}}, version);
+        send_json(415, {{"error", "瀏覽器送來的資料格式不對"}}, version);
         return;
     }
     const auto offset = parse_upload_number(request_.header("Upload-Offset").value_or(""));
     if (!offset) {
-        _json(400, {{"error", "瀏覽器沒有告訴從哪裡接著傳"}}, version);
+        send_json(400, {{"error", "瀏覽器沒有告訴從哪裡接著傳"}}, version);
         return;
     }
 
@@ -155,11 +155,11 @@ void Handler::_append_upload(std::string_view id_text) {
     ResumableState state;
     switch (share_.resumables.claim(id, token_, wire_.cutter(), state)) {
     case ResumableStore::Claim::missing:
-        _json(404, {{"error", "找不到這個上傳（可能已經過期），請重新上傳"}}, version);
+        send_json(404, {{"error", "找不到這個上傳（可能已經過期），請重新上傳"}}, version);
         return;
     case ResumableStore::Claim::busy:
         // The older connection is being cut; the page asks again shortly.
-        _json(423, {{"error", "這個檔案正在另一個連線上傳"}}, version);
+        send_json(423, {{"error", "這個檔案正在另一個連線上傳"}}, version);
         return;
     case ResumableStore::Claim::ok:
         break;
@@ -186,13 +186,13 @@ void Handler::_append_upload(std::string_view id_text) {
 
     if (*offset != state.offset) {
         release.end();
-        _json(409, {{"error", "從哪裡接著傳對不上"}},
+        send_json(409, {{"error", "從哪裡接著傳對不上"}},
               {{"Upload-Offset", std::to_string(state.offset)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
     }
     if (*request_.content_length > upload.length - state.offset) {
         release.end();
-        _json(413, {{"error", "送來的資料比檔案還長"}}, version);
+        send_json(413, {{"error", "送來的資料比檔案還長"}}, version);
         return;
     }
 
@@ -205,7 +205,7 @@ void Handler::_append_upload(std::string_view id_text) {
         share_.resumables.forget(id);
         receipt.error = ec.message();
     } else {
-        receipt = _receive(out, upload.folder, *request_.content_length, received, *state.promise);
+        receipt = receive(out, upload.folder, *request_.content_length, received, *state.promise);
         if (const auto ec = out.close(); ec && receipt.ok()) receipt.error = ec.message();
         // Bytes count once they are in the file, so a write that failed
         // halfway is sent again; those before a stop for space are kept.
@@ -213,7 +213,7 @@ void Handler::_append_upload(std::string_view id_text) {
     }
     if (!receipt.ok()) {
         release.end();
-        _upload_failed(upload.name, receipt,
+        upload_failed(upload.name, receipt,
                        {{"Upload-Offset", std::to_string(release.written)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
     }
@@ -221,7 +221,7 @@ void Handler::_append_upload(std::string_view id_text) {
     if (received < *request_.content_length) return;
     if (release.written < upload.length) {
         release.end();
-        _send(204, {}, kHtml,
+        send(204, {}, kHtml,
               {{"Upload-Offset", std::to_string(release.written)}, {"Tus-Resumable", std::string(kVersion)}});
         return;
     }
@@ -229,30 +229,30 @@ void Handler::_append_upload(std::string_view id_text) {
     // is named.
     if (!share_.resumables.find(id, token_)) {
         release.end();
-        _send(404, {}, kHtml, version);
+        send(404, {}, kHtml, version);
         return;
     }
     fs::path final_path;
     if (const auto ec = rename_into_place(share_.lock, upload.folder, upload.name, upload.part, final_path)) {
         release.end();
-        share_.event(ErrorEvent{_client(), "上傳「" + upload.name + "」沒有完成：" + ec.message()});
-        _json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
+        share_.event(ErrorEvent{client(), "上傳「" + upload.name + "」沒有完成：" + ec.message()});
+        send_json(500, {{"error", "上傳沒有完成：" + ec.message()}}, version);
         return;
     }
     release.ended = true;
     share_.resumables.forget(id);
     const std::string stored = path_utf8(final_path.filename());
     const bool renamed = stored != upload.name;
-    share_.event(UploadEvent{_client(), stored, upload.length, renamed});
-    _json(200, {{"ok", true}, {"name", stored}, {"renamed", renamed}},
+    share_.event(UploadEvent{client(), stored, upload.length, renamed});
+    send_json(200, {{"ok", true}, {"name", stored}, {"renamed", renamed}},
           {{"Upload-Offset", std::to_string(upload.length)}, {"Tus-Resumable", std::string(kVersion)}});
 }
 
-void Handler::_cancel_upload(std::string_view id) {
+void Handler::cancel_upload(std::string_view id) {
     if (request_.content_length.value_or(0) > 0 || request_.transfer_encoding) wire_.close_after();
-    if (!_resumable_version()) return;
+    if (!resumable_version()) return;
     const bool known = share_.resumables.cancel(std::string(id), token_);
-    _send(known ? 204 : 404, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}});
+    send(known ? 204 : 404, {}, kHtml, {{"Tus-Resumable", std::string(kVersion)}});
 }
 
 }  // namespace zv_core::detail

@@ -24,12 +24,12 @@ std::string no_space_text(std::uint64_t free) {
 
 }  // namespace
 
-void Handler::_file(const std::string& rel, bool attachment) {
+void Handler::download(const std::string& rel, bool attachment) {
     const auto full = resolve_visible(share_.pool(), rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
     const std::string name = full ? path_utf8(full->filename()) : std::string();
     if (!info || info->kind != platform::FileInfo::Kind::regular) {
-        _send(404, zv_page::MISSING);
+        send(404, zv_page::MISSING);
         return;
     }
 
@@ -37,7 +37,7 @@ void Handler::_file(const std::string& rel, bool attachment) {
     RangeRequest range;
     if (const auto header = request_.header("Range")) range = parse_range(*header, size);
     if (range.kind == RangeRequest::Kind::unsatisfiable) {
-        _send(416, {}, kHtml, {{"Content-Range", "bytes */" + std::to_string(size)}});
+        send(416, {}, kHtml, {{"Content-Range", "bytes */" + std::to_string(size)}});
         return;
     }
     const bool partial = range.kind == RangeRequest::Kind::partial;
@@ -46,7 +46,7 @@ void Handler::_file(const std::string& rel, bool attachment) {
 
     platform::SourceFile file(*full);
     if (!file.is_open()) {
-        _send(500, "打不開這個檔案（可能正在使用中）");
+        send(500, "打不開這個檔案（可能正在使用中）");
         return;
     }
 
@@ -64,24 +64,24 @@ void Handler::_file(const std::string& rel, bool attachment) {
     if (partial)
         fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                                  std::to_string(range.last) + "/" + std::to_string(size));
-    const std::string head = _head(partial ? 206 : 200, fields);
+    const std::string head = head_of(partial ? 206 : 200, fields);
     if (request_.is_head() || size == 0) {
         wire_.write(head);
         return;
     }
     if (!wire_.send_file(head, file, first, length)) return;
     // Views and a player's range requests are not downloads.
-    if (attachment && !partial) share_.event(DownloadEvent{_client(), name, size});
+    if (attachment && !partial) share_.event(DownloadEvent{client(), name, size});
 }
 
-void Handler::_upload(const std::string& dir, const std::string& name) {
+void Handler::upload(const std::string& dir, const std::string& name) {
     wire_.close_after();
     if (request_.transfer_encoding) {
-        _json(411, {{"error", "瀏覽器沒有告訴檔案大小，請換一個瀏覽器試試"}});
+        send_json(411, {{"error", "瀏覽器沒有告訴檔案大小，請換一個瀏覽器試試"}});
         return;
     }
     if (!request_.content_length) {
-        _json(411, {{"error", "瀏覽器沒有告訴檔案大小"}});
+        send_json(411, {{"error", "瀏覽器沒有告訴檔案大小"}});
         return;
     }
     const std::uint64_t length = *request_.content_length;
@@ -89,28 +89,28 @@ void Handler::_upload(const std::string& dir, const std::string& name) {
     const auto info = folder ? platform::stat_follow(*folder) : std::nullopt;
     const std::string cleaned = clean_name(name);
     if (!info || info->kind != platform::FileInfo::Kind::directory || cleaned.empty()) {
-        _json(400, {{"error", "檔名或資料夾不對"}});
+        send_json(400, {{"error", "檔名或資料夾不對"}});
         return;
     }
-    if (const auto free = _short_of_space(*folder, length)) {
-        _no_space(*free);
+    if (const auto free = short_of_space(*folder, length)) {
+        no_space(*free);
         return;
     }
 
     remove_stale_parts(*folder);
     fs::path final_path;
     std::uint64_t received = 0;
-    const Receipt receipt = _store(*folder, cleaned, length, final_path, received);
+    const Receipt receipt = store(*folder, cleaned, length, final_path, received);
     if (!receipt.ok()) {
-        _upload_failed(cleaned, receipt);
+        upload_failed(cleaned, receipt);
         return;
     }
     const std::string stored = path_utf8(final_path.filename());
-    share_.event(UploadEvent{_client(), stored, received, stored != cleaned});
-    _json(200, {{"ok", true}, {"name", stored}});
+    share_.event(UploadEvent{client(), stored, received, stored != cleaned});
+    send_json(200, {{"ok", true}, {"name", stored}});
 }
 
-std::optional<std::uint64_t> Handler::_short_of_space(const fs::path& folder, std::uint64_t length) {
+std::optional<std::uint64_t> Handler::short_of_space(const fs::path& folder, std::uint64_t length) {
     const auto free = share_.free_space(folder);
     if (!free) return std::nullopt;
     const std::uint64_t kept = FREE_SPACE_RESERVE + SpaceBook::promised(platform::volume_of(folder));
@@ -118,20 +118,20 @@ std::optional<std::uint64_t> Handler::_short_of_space(const fs::path& folder, st
     return std::nullopt;
 }
 
-void Handler::_no_space(std::uint64_t free, const Headers& extra) {
-    _json(507, {{"error", no_space_text(free)}}, extra);
+void Handler::no_space(std::uint64_t free, const Headers& extra) {
+    send_json(507, {{"error", no_space_text(free)}}, extra);
 }
 
-void Handler::_upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra) {
+void Handler::upload_failed(const std::string& name, const Receipt& receipt, const Headers& extra) {
     const std::string error = receipt.space_left ? no_space_text(*receipt.space_left) : receipt.error;
-    share_.event(ErrorEvent{_client(), "上傳「" + name + "」沒有完成：" + error});
+    share_.event(ErrorEvent{client(), "上傳「" + name + "」沒有完成：" + error});
     if (receipt.space_left)
-        _no_space(*receipt.space_left, extra);
+        no_space(*receipt.space_left, extra);
     else
-        _json(500, {{"error", "上傳沒有完成：" + error}}, extra);
+        send_json(500, {{"error", "上傳沒有完成：" + error}}, extra);
 }
 
-Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name, std::uint64_t length,
+Handler::Receipt Handler::store(const fs::path& folder, const std::string& name, std::uint64_t length,
                                  fs::path& final_path, std::uint64_t& received) {
     const fs::path part = folder / utf8_path(new_part_name(name));
     const LivePart live(part);
@@ -153,7 +153,7 @@ Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name
         return Receipt::failed(ec.message());
     }
 
-    if (Receipt receipt = _receive(out, folder, length, received, promise); !receipt.ok()) return receipt;
+    if (Receipt receipt = receive(out, folder, length, received, promise); !receipt.ok()) return receipt;
     if (const auto ec = out.close()) return Receipt::failed(ec.message());
     if (received < length) return Receipt::failed("只收到 " + std::to_string(received) + " / " + std::to_string(length));
     if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return Receipt::failed(ec.message());
@@ -161,7 +161,7 @@ Handler::Receipt Handler::_store(const fs::path& folder, const std::string& name
     return {};
 }
 
-Handler::Receipt Handler::_receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length,
+Handler::Receipt Handler::receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length,
                                    std::uint64_t& received, SpaceBook::Promise& promise) {
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length)));
     while (received < length) {
