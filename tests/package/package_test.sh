@@ -124,13 +124,14 @@ while [ -z "$port" ]; do
     while [ $p -lt 8785 ]; do
         code=$(curl -s --max-time 2 -o /dev/null -D "$work/headers" -w '%{http_code}' \
                "http://127.0.0.1:$p/?k=$token" || true)
-        if [ "$code" = 302 ] && grep -qi '^set-cookie: zv=' "$work/headers"; then port=$p; break; fi
+        # Each share's cookie is named with its port.
+        if [ "$code" = 302 ] && grep -qi "^set-cookie: zv-$p=" "$work/headers"; then port=$p; break; fi
         p=$((p + 1))
     done
 done
 echo "share 1 answers on 127.0.0.1:$port"
 grep -qi '^server: Zenvel/1' "$work/headers" || fail "no Server header Zenvel/1"
-cookie=$(sed -n 's/^[Ss]et-[Cc]ookie: \(zv=[^;]*\).*/\1/p' "$work/headers" | tr -d '\r')
+cookie=$(sed -n 's/^[Ss]et-[Cc]ookie: \(zv-[0-9]*=[^;]*\).*/\1/p' "$work/headers" | tr -d '\r')
 code=$(curl -s --max-time 5 -o "$work/page" -w '%{http_code}' -H "Cookie: $cookie" "http://127.0.0.1:$port/")
 [ "$code" = 200 ] && grep -q '/api/list' "$work/page" || fail "the phone page was not served (HTTP $code)"
 code=$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/")
