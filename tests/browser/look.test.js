@@ -8,7 +8,7 @@ const { Share } = require("./support/serve_pool");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames } = require("./support/expect");
 const { SAMPLE_FILES, startSampleShare, serverOrder } = require("./support/sample_pool");
-const { PALETTES, rgb, readPalette } = require("./support/palettes");
+const { PALETTES, rgb, readPalette, readPainted } = require("./support/palettes");
 
 useBrowser();
 
@@ -53,17 +53,14 @@ for (const [scheme, palette] of Object.entries(PALETTES)) {
       Object.keys(palette),
     );
     assert.deepEqual(roles, Object.values(palette));
-    const painted = await page.evaluate(() => {
-      const style = (selector) => getComputedStyle(document.querySelector(selector));
-      return {
-        page: style("body").backgroundColor,
-        text: style("body").color,
-        heading: style("h1").color,
-        upload: style("#upload").backgroundColor,
-        list: style("#list").backgroundColor,
-        secondary: style(".sub").color,
-        button: style(".act").backgroundColor,
-      };
+    const painted = await readPainted(page, {
+      page: ["body", "backgroundColor"],
+      text: ["body", "color"],
+      heading: ["h1", "color"],
+      upload: ["#upload", "backgroundColor"],
+      list: ["#list", "backgroundColor"],
+      secondary: [".sub", "color"],
+      button: [".act", "backgroundColor"],
     });
     assert.deepEqual(painted, {
       page: rgb(palette.bg),
@@ -96,14 +93,11 @@ for (const [scheme, palette] of Object.entries(PALETTES)) {
     for (const notice of notices) {
       await notice.open();
       palettes[notice.name] = await readPalette(page);
-      const painted = await page.evaluate(() => {
-        const style = (selector) => getComputedStyle(document.querySelector(selector));
-        return {
-          page: style("body").backgroundColor,
-          text: style("body").color,
-          heading: style("h1").color,
-          secondary: style("p").color,
-        };
+      const painted = await readPainted(page, {
+        page: ["body", "backgroundColor"],
+        text: ["body", "color"],
+        heading: ["h1", "color"],
+        secondary: ["p", "color"],
       });
       assert.deepEqual(
         painted,

@@ -46,7 +46,7 @@ protected:
         f.ips = ips;
         f.chosen = chosen;
         f.now = kNoon;
-        return zenvel::make_refresh_view(f);
+        return zenvel::make_refresh_view(f, {}, {});
     }
     zv_test::TempDir dir;
     zenvel::Share share{1, 1, zv_core::path_utf8(dir.path()), "Pass-Code-12", "lan", false, 8765, {}, {}};

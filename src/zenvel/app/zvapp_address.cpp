@@ -26,7 +26,7 @@ void ZVApp::keep_addresses(const std::string& channel) {
     const auto& list = addresses_.list(channel);
     for (auto& sh : shares_) {
         const std::string kept = AddressBook::keep_or_first(list, sh->ip[channel]);
-        if (kept != sh->ip[channel] || kept.empty()) set_ip(*sh, channel, kept);
+        if (kept != sh->ip[channel]) set_ip(*sh, channel, kept);
     }
 }
 

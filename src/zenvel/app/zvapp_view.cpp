@@ -21,8 +21,6 @@ WindowFacts ZVApp::window_facts() const {
     f.autostart = s_.autostart;
     f.close_to_tray = s_.close_to_tray;
     f.settings_file = "設定檔：" + zv_core::path_utf8(zv_core::settings_path());
-    f.fw = fw_view();
-    f.summary = summary_view();
     return f;
 }
 
@@ -31,7 +29,7 @@ BodyView ZVApp::body_view() const {
 }
 
 RefreshView ZVApp::refresh_view() const {
-    return make_refresh_view(window_facts());
+    return make_refresh_view(window_facts(), fw_view(), summary_view());
 }
 
 TimerView ZVApp::timer_view() const {

@@ -1,6 +1,7 @@
 #include "zenvel/view/window_views.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "zenvel/view/clock_text.hpp"
 #include "zenvel/view/labels.hpp"
@@ -80,7 +81,7 @@ BodyView make_body_view(const WindowFacts& f) {
     return b;
 }
 
-RefreshView make_refresh_view(const WindowFacts& f) {
+RefreshView make_refresh_view(const WindowFacts& f, FwView fw, SummaryView summary) {
     const Share& sh = *f.shown;
     const bool running = sh.running();
     RefreshView v;
@@ -117,9 +118,9 @@ RefreshView make_refresh_view(const WindowFacts& f) {
     }
 
     v.hint = hint_for(sh, f.chosen, f.ips.size());
-    v.fw = f.fw;
+    v.fw = std::move(fw);
     v.pool_path = sh.pool;
-    v.summary = f.summary;
+    v.summary = std::move(summary);
     return v;
 }
 

@@ -25,15 +25,15 @@ struct WindowFacts {
     bool autostart = false;
     bool close_to_tray = false;
     std::string settings_file;
-    FwView fw;
-    SummaryView summary;
 };
 
 // A tab's text: the share's name, a lock while locked, "（停）" while stopped.
 std::string tab_text(const Share& sh);
 TimerView make_timer_view(const Share& sh, double now);
 BodyView make_body_view(const WindowFacts& facts);
-RefreshView make_refresh_view(const WindowFacts& facts);
+// The firewall rows and the pool summary are worked out on their own (they
+// also refresh alone); the live state takes them as they are.
+RefreshView make_refresh_view(const WindowFacts& facts, FwView fw, SummaryView summary);
 
 // One running share as the icon sums it up.
 struct IconShare {

@@ -31,19 +31,14 @@ void ConnectionSet::authorised(SocketHandle socket, const std::string& token) {
         it->second.token = token;
 }
 
-int ConnectionSet::retoken(const std::string& token) {
+void ConnectionSet::retoken(const std::string& token) {
     std::lock_guard guard(mutex_);
     token_ = token;
-    int count = 0;
     for (auto it = open_.begin(); it != open_.end();) {
         const auto next = std::next(it);
-        if (!it->second.token.empty() && it->second.token != token) {
-            cut(it);
-            ++count;
-        }
+        if (!it->second.token.empty() && it->second.token != token) cut(it);
         it = next;
     }
-    return count;
 }
 
 void ConnectionSet::release(SocketHandle socket) {

@@ -32,8 +32,8 @@ public:
     void authorised(SocketHandle socket, const std::string& token);
     // The share's pass code changed: every connection authorised under
     // another one is cut, uploads under way included, so whoever held the
-    // old code keeps nothing open. Gives how many were cut.
-    int retoken(const std::string& token);
+    // old code keeps nothing open.
+    void retoken(const std::string& token);
     // Called by the connection's thread before it closes the socket, so no
     // cut can reach a descriptor that was closed and reused meanwhile.
     void release(SocketHandle socket);

@@ -86,7 +86,9 @@ Handler::Handler(ShareState& share, Wire& wire, const Request& request)
 
 void Handler::handle() {
     // Without a Host (HTTP/1.0) no browser can have been sent by a name.
-    if (const auto host = request_.header("Host"); host && !trusted_host(*host, platform::machine_name())) {
+    // The machine's name is read once: renaming a PC takes a restart.
+    static const std::string machine = platform::machine_name();
+    if (const auto host = request_.header("Host"); host && !trusted_host(*host, machine)) {
         wire_.close_after();
         send(421, "這個網址不是這台電腦");
         return;

@@ -175,9 +175,8 @@ void Handler::append_upload(std::string_view id_text) {
         std::uint64_t written;
         bool ended = false;
         void end() {
-            const ShareState& share = handler.share_;
-            if (std::exchange(ended, true) || handler.share_.resumables.release(id, written, share.now(), share.token()))
-                return;
+            ShareState& share = handler.share_;
+            if (std::exchange(ended, true) || share.resumables.release(id, written, share.now(), share.token())) return;
             std::error_code ignored;
             fs::remove(upload.part, ignored);
         }

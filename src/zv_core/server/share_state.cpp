@@ -94,21 +94,26 @@ void ShareState::set_limits(ConnectionLimits limits) {
     limits_ = limits;
 }
 
-std::vector<ShareState::Failure>* ShareState::open_failures(const std::string& ip, RequestSite site, double now) {
-    auto& failures = fails_[{ip, site}];
-    std::erase_if(failures, [now](const Failure& f) { return !(now - f.at < kFailWindow); });
-    return failures.size() >= kFailsAllowed ? nullptr : &failures;
+bool ShareState::locked_out(const FailKey& key, double now) {
+    const auto it = fails_.find(key);
+    if (it == fails_.end()) return false;
+    std::erase_if(it->second, [now](const Failure& f) { return !(now - f.at < kFailWindow); });
+    if (it->second.empty()) {
+        fails_.erase(it);
+        return false;
+    }
+    return it->second.size() >= kFailsAllowed;
 }
 
 bool ShareState::check_key(const std::string& ip, const std::string& key, const std::string& token,
                            RequestSite site) {
     {
         std::lock_guard guard(fails_mutex_);
+        const FailKey who{ip, site};
         const double now = this->now();
-        auto* failures = open_failures(ip, site, now);
-        if (!failures) return false;
+        if (locked_out(who, now)) return false;
         if (same_secret(token, key)) return true;
-        failures->push_back({now, 0});
+        fails_[who].push_back({now, 0});
     }
     event(ErrorEvent{ip, "有裝置用錯的通行碼連進來（舊的 QR Code？）"});
     return false;
@@ -117,21 +122,22 @@ bool ShareState::check_key(const std::string& ip, const std::string& key, const 
 bool ShareState::check_cookie(const std::string& ip, const std::vector<std::string_view>& values,
                               const std::string& token, RequestSite site) {
     if (values.empty()) return false;
-    std::lock_guard guard(fails_mutex_);
-    const double now = this->now();
-    auto* failures = open_failures(ip, site, now);
-    if (!failures) return false;
     // Every value is compared, so the time taken does not tell which came
     // close.
     bool matched = false;
     for (const std::string_view value : values) matched |= same_secret(token, value);
+    std::lock_guard guard(fails_mutex_);
+    const FailKey who{ip, site};
+    const double now = this->now();
+    if (locked_out(who, now)) return false;
     if (matched) return true;
+    auto& failures = fails_[who];
     for (const std::string_view value : values) {
         // Never 0, which marks a wrong key.
         const std::size_t guess = std::hash<std::string_view>{}(value) | 1;
-        const bool known = std::any_of(failures->begin(), failures->end(),
+        const bool known = std::any_of(failures.begin(), failures.end(),
                                        [guess](const Failure& f) { return f.guess == guess; });
-        if (!known && failures->size() < kFailsAllowed) failures->push_back({now, guess});
+        if (!known && failures.size() < kFailsAllowed) failures.push_back({now, guess});
     }
     return false;
 }

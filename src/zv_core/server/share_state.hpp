@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -89,11 +90,13 @@ private:
         double at;
         std::size_t guess;  // a digest of a wrong cookie; 0 for a wrong key
     };
-    // The recent failures of one address and kind of request, pruned to the
-    // window; none when they already lock it out.
-    std::vector<Failure>* open_failures(const std::string& ip, RequestSite site, double now);
+    using FailKey = std::pair<std::string, RequestSite>;
+    // Whether an address's recent failures of one kind lock it out; those
+    // older than the window are forgotten, and an address without any
+    // leaves no entry behind.
+    bool locked_out(const FailKey& key, double now);
     std::mutex fails_mutex_;
-    std::map<std::pair<std::string, RequestSite>, std::vector<Failure>> fails_;
+    std::map<FailKey, std::vector<Failure>> fails_;
 };
 
 }  // namespace zv_core

@@ -22,4 +22,18 @@ const readPalette = (page) =>
     );
   });
 
-module.exports = { PALETTES, rgb, readPalette };
+// The colours the page paints, by name: for each, the element's selector
+// and the computed style property to read.
+const readPainted = (page, wanted) =>
+  page.evaluate(
+    (what) =>
+      Object.fromEntries(
+        Object.entries(what).map(([name, [selector, property]]) => [
+          name,
+          getComputedStyle(document.querySelector(selector))[property],
+        ]),
+      ),
+    wanted,
+  );
+
+module.exports = { PALETTES, rgb, readPalette, readPainted };
