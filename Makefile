@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
 HARNESSES = resolve clean_name range query cookie disposition upload_headers
 
-.PHONY: all deps configure build test sanitize test-windows package test-package run fuzz bench clean
+.PHONY: all deps configure build test sanitize test-windows package-windows package test-package run fuzz bench clean
 
 all: build
 
@@ -41,18 +41,27 @@ define sanitized_run
 	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser'
 endef
 
-# The core's tests built for Windows with mingw-w64 and run under wine
+# The Windows program, its installer and the core's tests built with
+# mingw-w64 and run under wine
 # (cmake/mingw-w64.cmake, scripts/wine-run); the test prefix's wine server is
 # stopped afterwards, whether the tests passed or not. No build type:
 # unoptimised and without debug information it builds fastest, and the
 # optimised code is tested natively.
 WIN_BUILD_DIR = build-win
+WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE= -DZENVEL_GUI=ON
 test-windows: deps
-	cmake -S . -B $(WIN_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE= -DZENVEL_GUI=OFF -DZENVEL_QR_IMAGE=OFF
+	$(WIN_CONFIGURE)
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
 	status=0; xvfb-run -a ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
 	  WINEPREFIX="$(CURDIR)/$(WIN_BUILD_DIR)/wine-prefix" wineserver -k 2>/dev/null; exit $$status
+
+# The Windows installer from the cross build that test-windows tests:
+# $(WIN_BUILD_DIR)/zenvel-<version>-setup.exe, made by NSIS (packaging/windows).
+package-windows: deps
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target package_windows
+	@ls -l $(WIN_BUILD_DIR)/zenvel-*-setup.exe
 
 # The desktop program's Debian package from the (Release) build:
 # $(BUILD_DIR)/zenvel_<version>_amd64.deb, made by CPack (packaging/linux).

@@ -1,6 +1,6 @@
 # What find_package gives a native build, made for the cross build: Boost
 # and nlohmann/json as header folders linked into a private include folder,
-# and GoogleTest built from source with the cross compiler.
+# and libqrencode and GoogleTest built from source with the cross compiler.
 set(cross_include "${CMAKE_BINARY_DIR}/cross-include")
 file(MAKE_DIRECTORY "${cross_include}")
 foreach(folder IN LISTS ZENVEL_CROSS_HEADERS)
@@ -12,6 +12,8 @@ foreach(target IN ITEMS Boost::headers nlohmann_json::nlohmann_json)
   add_library(${target} INTERFACE IMPORTED)
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${cross_include}")
 endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/qrencode_source.cmake")
 
 if(ZENVEL_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -2,7 +2,7 @@
 # builds (the test programs under ctest) with wine:
 #
 #   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-#         -DZENVEL_GUI=OFF -DZENVEL_QR_IMAGE=OFF
+#         -DZENVEL_GUI=OFF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -29,6 +29,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # /usr/include would put Linux's C headers before mingw's.
 set(ZENVEL_CROSS_HEADERS /usr/include/boost /usr/include/nlohmann)
 set(ZENVEL_CROSS_GTEST_SOURCE /usr/src/googletest)
+# Debian ships no mingw build of libqrencode: its upstream tarball, fetched
+# from Debian's sources into this folder by scripts/install-deps, is built
+# with the cross compiler (cmake/qrencode_source.cmake).
+set(ZENVEL_QRENCODE_SOURCE /usr/local/src/zenvel-deps/qrencode)
 
 # Test programs run under wine, headless, in a prefix inside the build tree.
 set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -12,15 +12,7 @@
 namespace deck_ui {
 
 QColor tag_colour(LogTag tag) {
-    switch (tag) {
-    case LogTag::ok: return QColor(GREEN);
-    case LogTag::err: return QColor(ERR);
-    case LogTag::warn: return QColor(WARN);
-    case LogTag::dim: return QColor(TEXT_FAINT);
-    case LogTag::cmd: return QColor(GOLD);
-    case LogTag::plain: break;
-    }
-    return QColor(TEXT);
+    return QColor(tag_hex(tag));
 }
 
 LogBox::LogBox(QWidget* parent, int height) : QFrame(parent), txt(new QPlainTextEdit(this)) {

@@ -13,4 +13,7 @@ enum class LogTag {
     cmd,    // what the program ran for the user
 };
 
+// The "#rrggbb" of a kind of line.
+const char* tag_hex(LogTag tag);
+
 }  // namespace deck_ui

@@ -5,7 +5,7 @@
 
 namespace deck_ui {
 
-QColor colour(std::string_view name) {
+const char* palette_hex(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, const char*>, 17> kNames{{
         {"BG", BG},         {"CARD", CARD},           {"CARD_HI", CARD_HI},   {"LINE", LINE},
         {"GOLD", GOLD},     {"GOLD_HI", GOLD_HI},     {"GOLD_DIM", GOLD_DIM}, {"ON_GOLD", ON_GOLD},
@@ -14,8 +14,8 @@ QColor colour(std::string_view name) {
         {"WARN", WARN},     {"ERR", ERR},             {"TROUGH", TROUGH},
     }};
     for (const auto& [key, value] : kNames)
-        if (key == name) return QColor(value);
-    return QColor(TEXT);
+        if (key == name) return value;
+    return TEXT;
 }
 
 }  // namespace deck_ui

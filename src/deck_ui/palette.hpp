@@ -2,7 +2,6 @@
 // The window's dark palette. Every colour the window shows comes from here;
 // the controller names colours by these names in its records.
 
-#include <QColor>
 #include <string_view>
 
 namespace deck_ui {
@@ -30,8 +29,8 @@ inline constexpr const char* LOG_BG = "#111116";
 inline constexpr const char* QR_BG = "#ffffff";
 inline constexpr const char* QR_TEXT = "#444444";
 
-// The colour a palette name stands for ("TEXT", "WARN", ...); TEXT for a
-// name the palette does not have, so a record never makes text vanish.
-QColor colour(std::string_view name);
+// The "#rrggbb" a palette name stands for ("TEXT", "WARN", ...); TEXT's for
+// a name the palette does not have, so a record never makes text vanish.
+const char* palette_hex(std::string_view name);
 
 }  // namespace deck_ui

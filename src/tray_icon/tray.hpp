@@ -24,10 +24,10 @@ struct MenuItem {
 };
 
 // What happened to the icon: a click on it (left release or double click),
-// another copy asking for the window, or a menu entry chosen (`item`, its
-// id).
+// another copy asking for the window, a menu entry chosen (`item`, its id),
+// or an installer asking the program to end.
 struct Event {
-    enum class Kind { click, show, menu };
+    enum class Kind { click, show, menu, quit };
     Kind kind = Kind::click;
     int item = 0;
     bool operator==(const Event&) const = default;

@@ -108,6 +108,10 @@ struct Tray::State {
             on_event({Event::Kind::show});
             return 0;
         }
+        if (msg == MSG_QUIT) {
+            on_event({Event::Kind::quit});
+            return 0;
+        }
         if (msg == tb_created && tb_created != 0) {
             add(window);  // Explorer started again: the icon comes back
             return 0;
@@ -158,6 +162,7 @@ struct Tray::State {
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         // A copy started without elevation may still wake an elevated one.
         ChangeWindowMessageFilterEx(window, MSG_SHOW, MSGFLT_ALLOW, nullptr);
+        ChangeWindowMessageFilterEx(window, MSG_QUIT, MSGFLT_ALLOW, nullptr);
         {
             std::lock_guard<std::mutex> guard(lock);
             hicon = make_icon("..", "#d4a94a", "#1a1a20");
@@ -240,6 +245,11 @@ void Tray::stop() {
 bool wake_existing() {
     HWND first = FindWindowW(CLASS_NAME, nullptr);
     if (!first) return false;
+    // This copy was just started by the user, so it may bring a window to
+    // the front; it hands that right on to the first copy.
+    DWORD first_process = 0;
+    GetWindowThreadProcessId(first, &first_process);
+    AllowSetForegroundWindow(first_process);
     PostMessageW(first, MSG_SHOW, 0, 0);
     return true;
 }

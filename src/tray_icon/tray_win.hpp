@@ -17,6 +17,9 @@ inline constexpr wchar_t CLASS_NAME[] = L"OsterlinZenvelPCTray";
 inline constexpr UINT MSG_TRAY = WM_APP + 1;
 // Posted by another copy's wake_existing: show the main window.
 inline constexpr UINT MSG_SHOW = WM_APP + 5;
+// Posted by the installer and the uninstaller: end the program, as the
+// icon's menu does, so its files can be replaced or removed.
+inline constexpr UINT MSG_QUIT = WM_APP + 6;
 
 // The icon drawn at run time: text on a rounded square. size 0 takes the
 // system's small icon size (at least 16). The caller owns the handle and

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "deck_ui/btn.hpp"
+#include "deck_ui/colour.hpp"
 #include "deck_ui/center_window.hpp"
 #include "deck_ui/dot.hpp"
 #include "deck_ui/entry.hpp"

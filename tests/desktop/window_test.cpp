@@ -344,7 +344,7 @@ TEST_F(Window, QrImageFillsItsAreaWithWholePixelsPerModule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.area) + " x" + std::to_string(c.ratio));
         const zv_core::QrModules modules = zv_core::qr_modules(std::string(c.length, 'x'));
-        if (!modules.ok()) GTEST_SKIP() << "built without the QR code";
+        ASSERT_TRUE(modules.ok()) << modules.error;
         const QImage image = zenvel_qt::qr_image(modules, c.area, c.ratio);
         ASSERT_EQ(image.width(), modules.side * c.module);
         ASSERT_EQ(image.height(), image.width());

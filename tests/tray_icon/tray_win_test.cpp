@@ -202,6 +202,13 @@ TEST_F(Icon, ASecondProcessWakesTheFirst) {
     EXPECT_EQ(wake().exit_code, 1);
 }
 
+TEST_F(Icon, AnInstallersQuitMessageAsksToEnd) {
+    ASSERT_TRUE(tray.start());
+    ASSERT_TRUE(PostMessageW(FindWindowW(CLASS_NAME, nullptr), MSG_QUIT, 0, 0));
+    const std::vector<TrayEvents::Event> quit{{Event::Kind::quit}};
+    EXPECT_EQ(seen.wait_for(1), quit);
+}
+
 TEST(TrayWin, StopReturnsInTimeWhileTheIconThreadHangs) {
     std::atomic<bool> entered{false}, release{false};
     auto tray = std::make_unique<Tray>("Osterlin-Zenvel", std::vector<MenuItem>{},

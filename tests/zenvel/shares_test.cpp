@@ -41,7 +41,7 @@ TEST_F(Shares, AutostartRunsShare1OnItsAddressAndSavesWhatLoadingDecided) {
     EXPECT_EQ(v.dot, "up");
     EXPECT_EQ(v.run_text, "停止分享");
     EXPECT_TRUE(v.copy_enabled);
-    EXPECT_EQ(!v.qr.modules.dark.empty(), bool(ZV_QR_IMAGE));
+    EXPECT_FALSE(v.qr.modules.dark.empty());
     EXPECT_EQ(saved().ip, "192.168.1.20");
     EXPECT_EQ(saved().token, "First-Pass-Code1");
     EXPECT_TRUE(ui.logged("▶ 開始分享：http://192.168.1.20:"));

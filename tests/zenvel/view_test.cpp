@@ -46,14 +46,9 @@ TEST_F(View, StateRowDevicesAndQrOfARunningShare) {
     auto& v = ui.view();
     EXPECT_EQ(v.devices, "還沒有手機連進來");
     EXPECT_EQ(v.state_colour, "TEXT");
-    // A build without the QR library never links its encoder.
-    if constexpr (ZV_QR_IMAGE) {
-        EXPECT_EQ(v.qr.modules, zv_core::qr_modules(v.url));
-        EXPECT_GT(v.qr.modules.side, 0);
-        EXPECT_EQ(v.qr.text, "");
-    } else {
-        EXPECT_EQ(v.qr.text.rfind("QR Code 產生失敗：", 0), 0u);
-    }
+    EXPECT_EQ(v.qr.modules, zv_core::qr_modules(v.url));
+    EXPECT_GT(v.qr.modules.side, 0);
+    EXPECT_EQ(v.qr.text, "");
     a.cur().server.event(zv_core::VisitEvent{"192.168.1.50", "Android"});
     a.cur().server.event(zv_core::VisitEvent{"192.168.1.51", "iPhone"});
     a.poll();

@@ -2,13 +2,11 @@
 // independent QR reader.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <stdexcept>
 #include <string>
 
+#include "qr_reader.hpp"
 #include "temp_dir.hpp"
 #include "zv_core/address/share_address.hpp"
-#include "zv_core/firewall/process.hpp"
 
 namespace {
 
@@ -26,16 +24,10 @@ std::string pgm(const zv_core::QrModules& modules, int scale) {
 }
 
 // What a standard QR reader finds in the modules.
-std::string read_qr(const zv_core::QrModules& modules) {
-    const fs::path reader = ZV_ZBARIMG;
-    if (!fs::exists(reader)) throw std::runtime_error("zbarimg is missing: run scripts/install-deps");
+std::string read_back(const zv_core::QrModules& modules) {
     TempDir dir;
     write_file(dir / "qr.pgm", pgm(modules, 4));
-    const auto run = zv_core::platform::run_process(reader, {"--raw", "-q", (dir / "qr.pgm").string()},
-                                                    std::chrono::seconds(60));
-    std::string text = run.out;
-    if (!text.empty() && text.back() == '\n') text.pop_back();  // the reader ends each symbol with a line
-    return text;
+    return read_qr(dir / "qr.pgm");
 }
 
 // The quiet zone is light all round.
@@ -66,7 +58,7 @@ TEST(QrCode, ReadsBackAsExactlyTheTextAtTheSizeOfItsVersion) {
         EXPECT_EQ(modules.side, c.side);
         ASSERT_EQ(modules.dark.size(), static_cast<std::size_t>(c.side * c.side));
         EXPECT_TRUE(quiet_zone_is_light(modules));
-        EXPECT_EQ(read_qr(modules), c.text);
+        EXPECT_EQ(read_back(modules), c.text);
     }
 }
 

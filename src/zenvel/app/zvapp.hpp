@@ -117,6 +117,9 @@ public:
     // The window's zoom buttons changed the zoom: kept for the next run,
     // and every control is built again at the new size.
     void zoomed(double zoom);
+    // The window builds every control again, as after a move to a screen
+    // of another scale; the settings stay as they are.
+    void rebuild();
 
     // The records the views apply.
     BodyView body_view() const;
@@ -153,7 +156,6 @@ private:
     bool refuse_locked();
     std::vector<int> fw_ports(int port, bool wan) const;
     bool ensure_share_pool(Share& sh, bool quiet = false);
-    void rebuild();
     void render_timer();
     void render_fw();
     void update_tray();

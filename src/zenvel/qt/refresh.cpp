@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "deck_ui/btn.hpp"
+#include "deck_ui/colour.hpp"
 #include "deck_ui/dot.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"

@@ -15,7 +15,7 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
-#include "zenvel/qt/tray_icon_start.hpp"
+#include "zenvel/tray/tray_start.hpp"
 #include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/program_icon.hpp"
@@ -216,7 +216,7 @@ void Shell::withdraw() {
 }
 
 bool Shell::start_tray(zenvel::TrayFn on_command) {
-    tray_ = start_tray_icon(std::move(on_command));
+    tray_ = zenvel::start_tray_icon(std::move(on_command));
     return tray_ != nullptr;
 }
 

@@ -1,6 +1,6 @@
 // The share address as a QR code: the symbol from the QR encoder with its
-// quiet zone around it. Kept apart from the URL so a build without the
-// encoder still has the address.
+// quiet zone around it. Kept apart from the URL: only this half needs the
+// encoder.
 #include "zv_core/address/share_address.hpp"
 
 #include "zv_core/address/qr_symbol.hpp"

@@ -1,24 +1,26 @@
-#include "zenvel/qt/tray_icon_start.hpp"
+#include "zenvel/tray/tray_start.hpp"
 
 #include <exception>
 
 #include "zenvel/app/zvapp.hpp"
 
-namespace zenvel_qt {
+namespace zenvel {
 
-std::unique_ptr<tray_icon::Tray> start_tray_icon(zenvel::TrayFn on_command) {
+std::unique_ptr<tray_icon::Tray> start_tray_icon(TrayFn on_command) {
     try {
         std::vector<tray_icon::MenuItem> menu;
-        for (const auto& entry : zenvel::TRAY_MENU)
+        for (const auto& entry : TRAY_MENU)
             menu.push_back({entry.command ? static_cast<int>(*entry.command) : 0, std::string(entry.label)});
         const auto on_event = [on_command = std::move(on_command)](const tray_icon::Event& event) {
             using Kind = tray_icon::Event::Kind;
-            if (event.kind != Kind::menu)
-                on_command(zenvel::TrayCommand::show_window);
-            else if (const auto command = zenvel::menu_command(event.item))
+            if (event.kind == Kind::quit)
+                on_command(TrayCommand::quit);
+            else if (event.kind != Kind::menu)
+                on_command(TrayCommand::show_window);
+            else if (const auto command = menu_command(event.item))
                 on_command(*command);
         };
-        auto tray = std::make_unique<tray_icon::Tray>(std::string(zenvel::APP_NAME), std::move(menu), on_event);
+        auto tray = std::make_unique<tray_icon::Tray>(std::string(APP_NAME), std::move(menu), on_event);
         // An icon that did not start is stopped here with its window, so a
         // second copy finds no icon to wake and says the program is open.
         if (tray->start()) return tray;
@@ -27,4 +29,4 @@ std::unique_ptr<tray_icon::Tray> start_tray_icon(zenvel::TrayFn on_command) {
     return nullptr;
 }
 
-}  // namespace zenvel_qt
+}  // namespace zenvel
