@@ -42,26 +42,27 @@ define sanitized_run
 endef
 
 # The Windows program, its installer and the core's tests built with
-# mingw-w64 and run under wine
-# (cmake/mingw-w64.cmake, scripts/wine-run); the test prefix's wine server is
-# stopped afterwards, whether the tests passed or not. No build type:
-# unoptimised and without debug information it builds fastest, and the
-# optimised code is tested natively.
+# mingw-w64 and run under wine (cmake/mingw-w64.cmake, scripts/wine-run); the
+# test prefix's wine server is stopped afterwards, whether the tests passed
+# or not. No build type: unoptimised and without debug information it builds
+# fastest, and the optimised code is tested natively.
 WIN_BUILD_DIR = build-win
-WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE= -DZENVEL_GUI=ON
+WIN_CONFIGURE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZENVEL_GUI=ON -S .
 test-windows: deps
-	$(WIN_CONFIGURE)
+	$(WIN_CONFIGURE) -B $(WIN_BUILD_DIR) -DCMAKE_BUILD_TYPE=
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
 	status=0; xvfb-run -a ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
 	  WINEPREFIX="$(CURDIR)/$(WIN_BUILD_DIR)/wine-prefix" wineserver -k 2>/dev/null; exit $$status
 
-# The Windows installer from the cross build that test-windows tests:
-# $(WIN_BUILD_DIR)/zenvel-<version>-setup.exe, made by NSIS (packaging/windows).
+# The Windows installer for people to install, from an optimised build of
+# the program alone: $(WIN_RELEASE_DIR)/zenvel-<version>-setup.exe, made by
+# NSIS (packaging/windows). The installer that test-windows checks is made
+# the same way from its own build.
+WIN_RELEASE_DIR = build-win-release
 package-windows: deps
-	$(WIN_CONFIGURE)
-	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target package_windows
-	@ls -l $(WIN_BUILD_DIR)/zenvel-*-setup.exe
+	$(WIN_CONFIGURE) -B $(WIN_RELEASE_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel -DZENVEL_TESTS=OFF
+	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target package_windows
+	@ls -l $(WIN_RELEASE_DIR)/src/zenvel/win/zenvel.exe $(WIN_RELEASE_DIR)/zenvel-*-setup.exe
 
 # The desktop program's Debian package from the (Release) build:
 # $(BUILD_DIR)/zenvel_<version>_amd64.deb, made by CPack (packaging/linux).
@@ -108,4 +109,4 @@ run: deps build
 	exec $(BUILD_DIR)/tools/serve_pool
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz $(WIN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz $(WIN_BUILD_DIR) $(WIN_RELEASE_DIR)

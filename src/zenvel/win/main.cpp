@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include <memory>
 
@@ -37,6 +38,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         zenvel_win::info_box(nullptr, std::string(zenvel::APP_NAME), "Zenvel已經開著了（看看工作列）。");
         return 0;
     }
+    // The same id as the Start-menu shortcut's, so Windows groups the
+    // window and its notifications under the installed program.
+    SetCurrentProcessExplicitAppUserModelID(L"" ZENVEL_APP_ID);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
