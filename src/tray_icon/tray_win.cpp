@@ -162,6 +162,8 @@ struct Tray::State {
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         // A copy started without elevation may still wake an elevated one.
         ChangeWindowMessageFilterEx(window, MSG_SHOW, MSGFLT_ALLOW, nullptr);
+        // The installer may run at another integrity level than the
+        // program; ending the program is all it can ask for.
         ChangeWindowMessageFilterEx(window, MSG_QUIT, MSGFLT_ALLOW, nullptr);
         {
             std::lock_guard<std::mutex> guard(lock);

@@ -288,8 +288,10 @@ HWND make_check(HWND parent, int id, std::string_view text, bool checked) {
 HWND make_radio(HWND parent, int id, std::string_view text, bool checked, bool first) {
     Look look;
     look.bold = true;
-    HWND hwnd = make(parent, id, L"BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0), text,
-                     Kind::radio, look);
+    // Tab lands on the chosen one of the group, as in a dialog.
+    HWND hwnd = make(parent, id, L"BUTTON",
+                     BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0) | (checked ? WS_TABSTOP : 0), text, Kind::radio,
+                     look);
     SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     return hwnd;
 }

@@ -33,7 +33,8 @@ struct Look {
 HWND make_label(HWND parent, int id, std::string_view text, const Look& look);
 // A push button, as a tab stop.
 HWND make_button(HWND parent, int id, std::string_view text, const Look& look);
-// A check box, or a radio button (`first` starts its group), as tab stops.
+// A check box, or a radio button (`first` starts its group); a check box
+// and a checked radio button are tab stops.
 HWND make_check(HWND parent, int id, std::string_view text, bool checked);
 HWND make_radio(HWND parent, int id, std::string_view text, bool checked, bool first);
 // A drop-down list of `items` with `current` chosen.

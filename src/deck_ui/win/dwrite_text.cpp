@@ -9,32 +9,22 @@
 #include <utility>
 
 #include "deck_ui/scale_rule.hpp"
+#include "deck_ui/win/com_ptr.hpp"
 #include "deck_ui/win/families.hpp"
 
 namespace deck_ui::win {
 
 namespace {
 
-template <typename T>
-void release(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 class Engine {
 public:
     Engine() {
         DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
-                            reinterpret_cast<IUnknown**>(&dwrite_));
-        D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &d2d_);
+                            reinterpret_cast<IUnknown**>(dwrite_.put()));
+        D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, d2d_.put());
         family_ = first_family();
     }
-    ~Engine() {
-        drop_formats();
-        release(target_);
-        release(d2d_);
-        release(dwrite_);
-    }
+    ~Engine() { drop_formats(); }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -76,27 +66,21 @@ public:
             l->Release();
         }
         // A lost device is made again at the next paint.
-        if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) release(target_);
+        if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) target_.reset();
     }
 
 private:
     std::wstring first_family() {
         if (!dwrite_) return {};
-        IDWriteFontCollection* fonts = nullptr;
-        dwrite_->GetSystemFontCollection(&fonts);
-        std::wstring chosen = UI_FAMILIES[0];
-        if (fonts) {
+        ComPtr<IDWriteFontCollection> fonts;
+        dwrite_->GetSystemFontCollection(fonts.put());
+        if (fonts)
             for (const wchar_t* family : UI_FAMILIES) {
                 UINT32 index = 0;
                 BOOL exists = FALSE;
-                if (SUCCEEDED(fonts->FindFamilyName(family, &index, &exists)) && exists) {
-                    chosen = family;
-                    break;
-                }
+                if (SUCCEEDED(fonts->FindFamilyName(family, &index, &exists)) && exists) return family;
             }
-            fonts->Release();
-        }
-        return chosen;
+        return UI_FAMILIES[0];
     }
 
     IDWriteTextFormat* format(const TextStyle& style) {
@@ -123,7 +107,7 @@ private:
                                                       96,
                                                       D2D1_RENDER_TARGET_USAGE_NONE,
                                                       D2D1_FEATURE_LEVEL_DEFAULT};
-            d2d_->CreateDCRenderTarget(&props, &target_);
+            d2d_->CreateDCRenderTarget(&props, target_.put());
             if (!target_) return false;
             target_->SetTextAntialiasMode(D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE);
         }
@@ -134,9 +118,9 @@ private:
         return {GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, 1.0f};
     }
 
-    IDWriteFactory* dwrite_ = nullptr;
-    ID2D1Factory* d2d_ = nullptr;
-    ID2D1DCRenderTarget* target_ = nullptr;
+    ComPtr<IDWriteFactory> dwrite_;
+    ComPtr<ID2D1Factory> d2d_;
+    ComPtr<ID2D1DCRenderTarget> target_;
     std::wstring family_;
     std::map<std::pair<int, bool>, IDWriteTextFormat*> formats_;
 };

@@ -76,6 +76,9 @@ HWND make_log(HWND parent, int id) {
                                nullptr);
     if (!log) return nullptr;
     SetWindowSubclass(log, log_proc, SUBCLASS_ID, 0);
+    // The log is never trimmed; the box's default limit would drop new
+    // lines after some 30,000 characters.
+    SendMessageW(log, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(log, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(rgb(LOG_BG)));
     // The system's dark scroll bar where it has one.
     SetWindowTheme(log, L"DarkMode_Explorer", nullptr);

@@ -23,6 +23,13 @@ Look text_look(const char* colour, int size, bool bold = false, const char* back
     return look;
 }
 
+// One line, cut off at the edge rather than wrapped.
+Look line_look(const char* colour, int size, bool bold = false) {
+    Look look = text_look(colour, size, bold);
+    look.wrap = false;
+    return look;
+}
+
 Look button_look(ButtonKind kind, int font_size, const char* background = "BG") {
     Look look;
     look.kind = kind;
@@ -57,8 +64,7 @@ void top_rows(Maker& m, Controls& c, const zenvel::BodyView& b) {
     c.title = m.label(role::lbl_title, "📲 Zenvel", text_look("GOLD", 17, true));
     c.subtitle = m.label(role::lbl_subtitle,
                          "手機掃 QR Code，就能把檔案傳到這台電腦，或從電腦下載到手機（不用裝 App、不用傳輸線）",
-                         text_look("TEXT_DIM", 10));
-    deck_ui::win::look_of(c.subtitle)->wrap = false;
+                         line_look("TEXT_DIM", 10));
     for (const auto& tab : b.tabs)
         c.tabs[tab.sid] = m.button(role::TAB_BASE + tab.sid, tab.text,
                                    tab.primary ? ButtonKind::primary : ButtonKind::ghost, 10);
@@ -80,8 +86,7 @@ void qr_panel(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
 }
 
 void share_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
-    c.lbl_heading = m.label(role::lbl_heading, b.heading, text_look("GOLD", 11, true));
-    deck_ui::win::look_of(c.lbl_heading)->wrap = false;
+    c.lbl_heading = m.label(role::lbl_heading, b.heading, line_look("GOLD", 11, true));
     c.dot = m.keep(deck_ui::win::make_dot(page, role::dot, "down"));
     c.lbl_state = m.label(role::lbl_state, "—", text_look("TEXT", 13, true));
     c.btn_run = m.button(role::btn_run, "停止分享", ButtonKind::ghost, 10);
@@ -104,7 +109,10 @@ void share_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
     EnableWindow(c.var_ch_lan, b.channel_enabled);
     EnableWindow(c.var_ch_ppp, b.channel_enabled);
 
+    // The channel's radio buttons end their group here, so the arrow keys
+    // go round the two of them.
     c.cap_ip = m.caption("電腦 IP");
+    SetWindowLongPtrW(c.cap_ip, GWL_STYLE, GetWindowLongPtrW(c.cap_ip, GWL_STYLE) | WS_GROUP);
     c.var_ip = m.keep(deck_ui::win::make_list(page, role::var_ip, b.ip_entries, b.ip_selected));
     EnableWindow(c.var_ip, b.ip_enabled);
     c.btn_redetect = m.button(role::btn_redetect, "重新偵測", ButtonKind::ghost, 9);
@@ -119,8 +127,7 @@ void share_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
 
 void pool_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
     c.lbl_pool_heading = m.label(role::lbl_pool_heading, "分享池（手機上傳的檔案放這裡，也只看得到這裡）",
-                                 text_look("GOLD", 11, true));
-    deck_ui::win::look_of(c.lbl_pool_heading)->wrap = false;
+                                 line_look("GOLD", 11, true));
     c.lbl_pool = m.label(role::lbl_pool, b.pool_path, text_look("TEXT", 11, true, "CARD"));
     c.lbl_sum = m.label(role::lbl_sum, "", text_look("TEXT_DIM", 9, false, "CARD"));
     c.btn_open_pool = m.button(role::btn_open_pool, "打開資料夾", ButtonKind::primary, 10, "CARD");
@@ -140,8 +147,7 @@ void pool_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
 }
 
 void footer(Maker& m, Controls& c, const zenvel::BodyView& b) {
-    c.lbl_settings = m.label(role::lbl_settings, b.settings_file, text_look("TEXT_FAINT", 8));
-    deck_ui::win::look_of(c.lbl_settings)->wrap = false;
+    c.lbl_settings = m.label(role::lbl_settings, b.settings_file, line_look("TEXT_FAINT", 8));
     c.btn_exit = m.button(role::btn_exit, "結束程式", ButtonKind::ghost, 10);
     c.btn_zoom_in = m.button(role::btn_zoom_in, "A+", ButtonKind::ghost, 10);
     c.btn_zoom_out = m.button(role::btn_zoom_out, "A-", ButtonKind::ghost, 10);

@@ -14,6 +14,7 @@ namespace zenvel_win {
 
 struct Rule {
     int x1, x2, y;
+    bool operator==(const Rule&) const = default;
 };
 
 struct Controls {

@@ -5,20 +5,21 @@
 
 #include <vector>
 
-#include "deck_ui/win/fonts.hpp"
+#include "deck_ui/win/com_ptr.hpp"
 #include "zenvel/win/resource_ids.h"
 #include "zv_core/text/win_text.hpp"
 
 namespace zenvel_win {
 
+using deck_ui::win::ComPtr;
 using zv_core::platform::narrow;
 using zv_core::platform::widen;
 
 namespace {
 
 // A message box with our own button texts, so they are in the window's
-// language whatever the system's is; the first button is the default
-// unless `default_id` says otherwise. Esc answers IDCANCEL.
+// language whatever the system's is, and `default_id` as the default. Esc
+// answers IDCANCEL.
 int task_box(HWND owner, const std::string& title, const std::string& text, PCWSTR icon,
              const std::vector<TASKDIALOG_BUTTON>& buttons, int default_id) {
     const std::wstring wide_title = widen(title), wide_text = widen(text);
@@ -33,11 +34,8 @@ int task_box(HWND owner, const std::string& title, const std::string& text, PCWS
     config.pButtons = buttons.data();
     config.nDefaultButton = default_id;
     int pressed = IDCANCEL;
-    if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return pressed;
-    // Without task dialogs, the plain message box.
-    const UINT style = (icon == TD_WARNING_ICON ? MB_ICONWARNING : MB_ICONINFORMATION) |
-                       (buttons.size() > 1 ? MB_YESNO | MB_DEFBUTTON2 : MB_OK);
-    return MessageBoxW(owner, wide_text.c_str(), wide_title.c_str(), style);
+    TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
+    return pressed;
 }
 
 struct LineDialog {
@@ -54,8 +52,6 @@ INT_PTR CALLBACK line_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         SetDlgItemTextW(dialog, IDC_PROMPT, d->prompt.c_str());
         SetDlgItemTextW(dialog, IDOK, L"確定");
         SetDlgItemTextW(dialog, IDCANCEL, L"取消");
-        for (int id : {IDC_PROMPT, IDC_TEXT, IDOK, IDCANCEL})
-            SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(deck_ui::win::ui_font(10)), TRUE);
         return TRUE;  // the focus goes to the text field
     }
     case WM_COMMAND:
@@ -75,16 +71,6 @@ INT_PTR CALLBACK line_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return FALSE;
 }
-
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() {
-        if (p) p->Release();
-    }
-    T** put() { return &p; }
-    T* operator->() const { return p; }
-};
 
 }  // namespace
 
@@ -120,7 +106,7 @@ std::string ask_dir(HWND owner, const std::string& start) {
     ComPtr<IShellItem> folder;
     if (!start.empty() &&
         SUCCEEDED(SHCreateItemFromParsingName(widen(start).c_str(), nullptr, IID_PPV_ARGS(folder.put()))))
-        dialog->SetFolder(folder.p);
+        dialog->SetFolder(folder.get());
     // Cancelled: HRESULT_FROM_WIN32(ERROR_CANCELLED).
     if (FAILED(dialog->Show(owner))) return {};
     ComPtr<IShellItem> chosen;

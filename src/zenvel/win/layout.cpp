@@ -13,6 +13,7 @@
 namespace zenvel_win {
 
 using deck_ui::px;
+using deck_ui::win::label_height;
 
 namespace {
 
@@ -35,10 +36,6 @@ void place(HWND hwnd, int x, int y, int w, int h) {
 
 void show(HWND hwnd, bool visible) {
     if (hwnd) ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-int label_h(HWND label, int width) {
-    return deck_ui::win::label_height(label, width);
 }
 
 // The log's height: its lines in its font, and its margins.
@@ -67,16 +64,24 @@ int list_width(HWND list) {
     return widest + px(16) + px(24);
 }
 
-// A drop-down list's closed height is its selection field; the rest of
-// the window's height is for the open list.
+// A drop-down list's window is as high as its selection field, which its
+// item height sets; the height it is given is for the open list. Either
+// change closes an open list, so an unchanged or open one is left alone.
 void place_list(HWND list, int x, int y, int w, int h) {
-    SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h - 2 * GetSystemMetrics(SM_CYEDGE));
-    place(list, x, y, w, h + px(220));
+    if (SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) return;
+    const int item_h = h - 2 * GetSystemMetricsForDpi(SM_CYEDGE, GetDpiForWindow(list));
+    if (SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) != item_h)
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item_h);
+    RECT now;
+    GetWindowRect(list, &now);
+    MapWindowPoints(HWND_DESKTOP, GetParent(list), reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == x && now.top == y && now.right - now.left == w) return;
+    SetWindowPos(list, nullptr, x, y, w, h + px(220), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 // A heading in gold with a rule from its end to the column's edge.
 int heading(Controls& c, HWND label, int x, int y, int width) {
-    const int h = label_h(label, width);
+    const int h = label_height(label, width);
     const int text_w = std::min(width, deck_ui::win::text_width(label) + px(2));
     place(label, x, y, text_w, h);
     c.rules.push_back({x + text_w + px(12), x + width, y + h / 2 + px(1)});
@@ -92,7 +97,7 @@ public:
         y_ += heading(c_, c_.lbl_heading, x_, y_, w_) + px(6);
         state_row();
         y_ += px(2);
-        const int dev_h = label_h(c_.lbl_dev, w_);
+        const int dev_h = label_height(c_.lbl_dev, w_);
         place(c_.lbl_dev, x_, y_, w_, dev_h);
         y_ += dev_h;
         timer_row();
@@ -109,7 +114,7 @@ public:
 private:
     int caption(HWND cap, int y) {
         const int w = deck_ui::win::text_width(cap) + px(2);
-        place(cap, x_, y, w, label_h(cap, w));
+        place(cap, x_, y, w, label_height(cap, w));
         return w + px(8);
     }
 
@@ -117,8 +122,8 @@ private:
         const int buttons_w = px(100) + (c_.btn_close_share ? px(6) + px(106) : 0);
         const int label_x = x_ + px(12) + px(8);
         const int label_w = x_ + w_ - buttons_w - label_x;
-        const int label_height = label_h(c_.lbl_state, label_w);
-        const int h = std::max(px(32), label_height);
+        const int text_h = label_height(c_.lbl_state, label_w);
+        const int h = std::max(px(32), text_h);
         int right = x_ + w_;
         if (c_.btn_close_share) {
             right -= px(106);
@@ -127,7 +132,7 @@ private:
         }
         place(c_.btn_run, right - px(100), y_ + (h - px(32)) / 2, px(100), px(32));
         place(c_.dot, x_, y_ + (h - px(12)) / 2, px(12), px(12));
-        place(c_.lbl_state, label_x, y_ + (h - label_height) / 2, label_w, label_height);
+        place(c_.lbl_state, label_x, y_ + (h - text_h) / 2, label_w, text_h);
         y_ += h;
     }
 
@@ -143,11 +148,11 @@ private:
             x += px(96) + px(8);
         }
         const int w = x_ + w_ - x;
-        const int label_height = label_h(c_.lbl_timer, w);
+        const int text_h = label_height(c_.lbl_timer, w);
         // Beside the menu the text sits in the middle of its row.
-        const int top = c_.var_dur ? y_ + std::max(0, (px(30) - label_height) / 2) : y_;
-        place(c_.lbl_timer, x, top, w, label_height);
-        h = c_.var_dur ? std::max(h, label_height) : label_height;
+        const int top = c_.var_dur ? y_ + std::max(0, (px(30) - text_h) / 2) : y_;
+        place(c_.lbl_timer, x, top, w, text_h);
+        h = c_.var_dur ? std::max(h, text_h) : text_h;
         y_ += h;
     }
 
@@ -166,7 +171,7 @@ private:
     void ip_rows() {
         y_ += px(6);
         const int cap_w = deck_ui::win::text_width(c_.cap_ip) + px(2);
-        const int cap_h = label_h(c_.cap_ip, cap_w);
+        const int cap_h = label_height(c_.cap_ip, cap_w);
         place(c_.cap_ip, x_, y_ + (px(30) - cap_h) / 2, cap_w, cap_h);
         const int x = x_ + cap_w + px(8);
         const int list_w = x_ + w_ - x - px(6) - px(80);
@@ -176,7 +181,7 @@ private:
         show(c_.lbl_iphint, c_.hint_shown);
         if (c_.hint_shown) {
             y_ += px(2);
-            const int h = label_h(c_.lbl_iphint, w_);
+            const int h = label_height(c_.lbl_iphint, w_);
             place(c_.lbl_iphint, x_, y_, w_, h);
             y_ += h;
         }
@@ -186,7 +191,7 @@ private:
         y_ += px(8);
         const int x = x_ + caption(c_.cap_fw, y_);
         const int w = x_ + w_ - x - px(6) - px(100);
-        const int h = label_h(c_.lbl_fw, w);
+        const int h = label_height(c_.lbl_fw, w);
         place(c_.lbl_fw, x, y_, w, h);
         place(c_.btn_fw, x_ + w_ - px(100), y_, px(100), px(30));
         y_ += std::max(h, px(30));
@@ -194,7 +199,7 @@ private:
         show(c_.btn_close_wan, c_.wan_shown);
         if (c_.wan_shown) {
             const int text_w = w_ - px(100);
-            const int text_h = label_h(c_.lbl_wanrule, text_w);
+            const int text_h = label_height(c_.lbl_wanrule, text_w);
             const int row_h = std::max(text_h, px(28));
             place(c_.lbl_wanrule, x_, y_ + (row_h - text_h) / 2, text_w, text_h);
             place(c_.btn_close_wan, x_ + text_w, y_ + (row_h - px(28)) / 2, px(100), px(28));
@@ -207,7 +212,7 @@ private:
         const int x = x_ + px(12), w = w_ - px(24);
         int y = top + px(10);
         for (HWND label : {c_.lbl_pool, c_.lbl_sum}) {
-            const int h = label_h(label, w);
+            const int h = label_height(label, w);
             place(label, x, y, w, h);
             y += h;
         }
@@ -252,7 +257,7 @@ int qr_panel(Controls& c, int x, int top) {
     int y = top + px(14);
     place(c.lbl_qr, inner_x, y, inner_w, inner_w);
     y += inner_w + px(8);
-    const int url_h = label_h(c.lbl_url, inner_w);
+    const int url_h = label_height(c.lbl_url, inner_w);
     place(c.lbl_url, inner_x, y, inner_w, url_h);
     y += url_h + px(6);
     const int buttons_w = px(100) + px(8) + px(90);
@@ -260,7 +265,7 @@ int qr_panel(Controls& c, int x, int top) {
     place(c.btn_copy, bx, y, px(100), px(30));
     place(c.btn_newurl, bx + px(100) + px(8), y, px(90), px(30));
     y += px(30) + px(10);
-    const int steps_h = label_h(c.lbl_steps, inner_w);
+    const int steps_h = label_height(c.lbl_steps, inner_w);
     place(c.lbl_steps, inner_x, y, inner_w, steps_h);
     y += steps_h + px(14);
     return y - top;
@@ -272,10 +277,10 @@ int lay_out(Controls& c, HWND log, int width, int height) {
     c.rules.clear();
     const int left = px(18), right = width - px(18), inner = right - left;
     int y = px(14);
-    const int title_h = label_h(c.title, inner);
+    const int title_h = label_height(c.title, inner);
     place(c.title, left, y, inner, title_h);
     y += title_h + px(2);
-    const int subtitle_h = label_h(c.subtitle, inner);
+    const int subtitle_h = label_height(c.subtitle, inner);
     place(c.subtitle, left, y, inner, subtitle_h);
     y += subtitle_h + px(10);
 
@@ -307,7 +312,7 @@ int lay_out(Controls& c, HWND log, int width, int height) {
     place(c.btn_zoom_in, bx, y, px(40), footer_h);
     bx -= px(10) + px(90);
     place(c.btn_exit, bx, y, px(90), footer_h);
-    const int settings_h = label_h(c.lbl_settings, bx - left);
+    const int settings_h = label_height(c.lbl_settings, bx - left);
     place(c.lbl_settings, left, y + (footer_h - settings_h) / 2, bx - left - px(8), settings_h);
     return y + footer_h + px(14);
 }

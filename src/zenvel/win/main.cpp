@@ -16,12 +16,16 @@
 
 namespace {
 
-// Keyboard navigation as in a dialog: Tab, arrows between radio buttons,
-// Space and Enter on the focused control.
-int run_loop(HWND window) {
+// Keyboard navigation as in a dialog: Tab and Shift+Tab, the arrows
+// between radio buttons, Space on the focused control; a control the focus
+// moved to is scrolled into view.
+int run_loop(zenvel_win::Shell& shell) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(window, &msg)) continue;
+        if (IsDialogMessageW(shell.window(), &msg)) {
+            if (msg.message == WM_KEYDOWN) shell.reveal_focus();
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -51,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         auto ops = std::make_shared<zenvel::RealOps>(
             [&shell](const std::string& start) { return zenvel_win::ask_dir(shell.window(), start); });
         shell.start(std::move(ops), zenvel::AppOptions{});
-        code = run_loop(shell.window());
+        code = run_loop(shell);
     }
     CoUninitialize();
     return code;

@@ -1,6 +1,8 @@
 // What the controller asks of its views, on the Win32 window.
 #include "zenvel/win/shell.hpp"
 
+#include <cstring>
+
 #include "deck_ui/scale_rule.hpp"
 #include "deck_ui/win/controls.hpp"
 #include "deck_ui/win/fonts.hpp"
@@ -25,14 +27,15 @@ zenvel::ZVApp& Shell::start(std::shared_ptr<zenvel::Ops> ops, zenvel::AppOptions
     app_ = std::make_unique<zenvel::ZVApp>(*this, std::move(ops), std::move(options));
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
-    if (c_.btn_run) SetFocus(c_.btn_run);
+    restore_focus();
     return *app_;
 }
 
 void Shell::build(const zenvel::BodyView& body) {
     // The control that had the keyboard gets it back in the new build.
     HWND focus = GetFocus();
-    const int focused = focus && GetParent(focus) == page_ ? GetDlgCtrlID(focus) : 0;
+    const bool had_focus = focus && GetParent(focus) == page_;
+    if (had_focus) focus_role_ = GetDlgCtrlID(focus);
     for (HWND control : c_.all) DestroyWindow(control);
     if (built_factor_ != deck_ui::scale().factor()) {
         deck_ui::win::drop_fonts();
@@ -45,12 +48,13 @@ void Shell::build(const zenvel::BodyView& body) {
     deck_ui::win::log_restyle(log_);
     apply_timer(c_, body.timer);
     relayout();
-    if (focused)
-        if (HWND again = GetDlgItem(page_, focused); again && IsWindowEnabled(again)) SetFocus(again);
+    if (had_focus) restore_focus();
 }
 
 void Shell::refresh(const zenvel::RefreshView& view) {
     qr_ = view.qr;
+    // What the QR area shows, for screen readers: the address or why none.
+    deck_ui::win::set_text(c_.lbl_qr, view.qr.modules.side > 0 ? view.url : view.qr.text);
     apply_refresh(c_, view);
     relayout();
 }
@@ -93,12 +97,17 @@ std::optional<std::string> Shell::ask_text(const std::string& title, const std::
 
 void Shell::set_clipboard(const std::string& text) {
     const std::wstring wide = zv_core::platform::widen(text);
-    if (!OpenClipboard(window_)) return;
+    // Another program may hold the clipboard for a moment.
+    bool open = false;
+    for (int tries = 0; tries < 10 && !(open = OpenClipboard(window_)); ++tries) Sleep(20);
+    if (!open) return;
     EmptyClipboard();
     const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
-        GlobalUnlock(memory);
+        if (void* at = GlobalLock(memory)) {
+            std::memcpy(at, wide.c_str(), bytes);
+            GlobalUnlock(memory);
+        }
         // The clipboard owns the memory once it took it.
         if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
     }
@@ -106,13 +115,14 @@ void Shell::set_clipboard(const std::string& text) {
 }
 
 bool Shell::hidden() {
-    return !window_ || !IsWindowVisible(window_);
+    return IsWindow(window_) && !IsWindowVisible(window_);
 }
 
 void Shell::show() {
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
+    relayout();
 }
 
 void Shell::withdraw() {

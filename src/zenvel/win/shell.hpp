@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "tray_icon/tray.hpp"
@@ -56,6 +57,9 @@ public:
     // A move to a screen of another scale (WM_DPICHANGED): every control
     // built again at the new size, the window at the size Windows suggests.
     void dpi_changed(int dpi, const RECT& suggested);
+    // Scrolls the focused control into view, after the keyboard moved the
+    // focus (Tab, arrows).
+    void reveal_focus();
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -65,6 +69,9 @@ private:
     // A control's command, handled after the control's own message is done.
     void on_command(int id, int code, bool checked);
     void on_timer(UINT_PTR id);
+    LRESULT guarded(const std::function<LRESULT()>& handle);
+    // The control that had the keyboard, or the run button.
+    void restore_focus();
     void zoom_by(double delta);
     zenvel::ZVApp& app() { return *app_; }
 
@@ -84,6 +91,7 @@ private:
     int scroll_ = 0;
     int content_h_ = 0;
     bool laying_out_ = false;
+    int focus_role_ = 0;  // the focused control's role while the window is inactive
     double built_factor_ = 0;  // the scale the fonts were made for
     std::unique_ptr<tray_icon::Tray> tray_;  // none without a notification area
     // Last, so it goes first: its shares stop while the window still exists.

@@ -2,6 +2,7 @@
 #include <dwmapi.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale_rule.hpp"
@@ -37,6 +38,9 @@ HICON app_icon(int size) {
 }
 
 void register_classes(WNDPROC window_proc, WNDPROC page_proc) {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = window_proc;
@@ -101,7 +105,7 @@ LRESULT CALLBACK Shell::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!shell || !shell->window_) return DefWindowProcW(hwnd, msg, wp, lp);
-    return shell->on_window(msg, wp, lp);
+    return shell->guarded([&] { return shell->on_window(msg, wp, lp); });
 }
 
 LRESULT CALLBACK Shell::page_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -110,13 +114,39 @@ LRESULT CALLBACK Shell::page_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!shell || !shell->page_) return DefWindowProcW(hwnd, msg, wp, lp);
-    return shell->on_page(msg, wp, lp);
+    return shell->guarded([&] { return shell->on_page(msg, wp, lp); });
+}
+
+LRESULT Shell::guarded(const std::function<LRESULT()>& handle) {
+    // Nothing may leave a window procedure: Windows would unwind through
+    // its own frames. What went wrong goes to the log instead.
+    try {
+        return handle();
+    } catch (const std::exception& e) {
+        if (log_) deck_ui::win::log_write(log_, std::string("出錯了：") + e.what(), deck_ui::LogTag::err);
+    }
+    return 0;
 }
 
 LRESULT Shell::on_window(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
-        relayout();
+        // A minimised window keeps its layout and scroll position.
+        if (wp != SIZE_MINIMIZED) relayout();
+        return 0;
+    case WM_ACTIVATE:
+        // The control that had the keyboard gets it back, as in a dialog.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && GetParent(focus) == page_) focus_role_ = GetDlgCtrlID(focus);
+        } else {
+            restore_focus();
+        }
+        return 0;
+    case WM_ENDSESSION:
+        // Windows ends the program at sign-out: it ends the way Quit does,
+        // so a locked share does not come back at its address.
+        if (wp && app_) app().quit();
         return 0;
     case WM_GETMINMAXINFO: {
         const RECT work = work_area(window_);
@@ -155,7 +185,9 @@ LRESULT Shell::on_window(UINT msg, WPARAM wp, LPARAM lp) {
         on_timer(wp);
         return 0;
     case MSG_POLL:
-        if (app_) app().poll();
+        // Through the pump, which waits while a dialog of the controller is
+        // open: the command then runs once the question is answered.
+        if (app_) app().pump();
         return 0;
     case WM_CLOSE:
         // The controller decides: quit, or go on in the notification area.
@@ -197,9 +229,15 @@ LRESULT Shell::on_page(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
         const int code = HIWORD(wp);
         auto* control = reinterpret_cast<HWND>(lp);
-        if (control && (code == BN_CLICKED || code == CBN_SELCHANGE)) {
+        if (!control) return 0;
+        // The list draws its new choice itself, in the system's colours.
+        if (code == CBN_SELCHANGE || code == CBN_CLOSEUP) InvalidateRect(control, nullptr, FALSE);
+        // An owner-drawn button reports a quick second press as a double
+        // click; it is a press like the first.
+        if (code == BN_CLICKED || code == BN_DOUBLECLICKED || code == CBN_SELCHANGE) {
             const bool checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-            PostMessageW(page_, MSG_COMMAND, wp, checked ? 1 : 0);
+            const int as = code == BN_DOUBLECLICKED ? BN_CLICKED : code;
+            PostMessageW(page_, MSG_COMMAND, MAKEWPARAM(LOWORD(wp), as), checked ? 1 : 0);
         }
         return 0;
     }
@@ -211,8 +249,10 @@ LRESULT Shell::on_page(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Shell::relayout() {
-    if (laying_out_ || !page_ || !c_.btn_run) return;
+    if (laying_out_ || !page_ || !c_.btn_run || IsIconic(window_)) return;
     laying_out_ = true;
+    const RECT qr_card = c_.qr_card, pool_card = c_.pool_card;
+    const std::vector<Rule> rules = c_.rules;
     // Showing or hiding the scroll bar changes the width: then once more.
     for (int pass = 0; pass < 2; ++pass) {
         RECT before;
@@ -228,8 +268,32 @@ void Shell::relayout() {
         GetClientRect(window_, &after);
         if (after.right == before.right) break;
     }
-    InvalidateRect(page_, nullptr, TRUE);
+    // The page paints only the cards and the rules; the controls paint
+    // themselves where they moved or changed.
+    if (!EqualRect(&qr_card, &c_.qr_card) || !EqualRect(&pool_card, &c_.pool_card) || rules != c_.rules)
+        InvalidateRect(page_, nullptr, TRUE);
     laying_out_ = false;
+}
+
+void Shell::restore_focus() {
+    HWND again = focus_role_ ? GetDlgItem(page_, focus_role_) : nullptr;
+    if (!again || !IsWindowEnabled(again) || !IsWindowVisible(again)) again = c_.btn_run;
+    if (again) SetFocus(again);
+}
+
+void Shell::reveal_focus() {
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != page_) return;
+    RECT r, client;
+    GetWindowRect(focus, &r);
+    MapWindowPoints(HWND_DESKTOP, page_, reinterpret_cast<POINT*>(&r), 2);
+    GetClientRect(window_, &client);
+    // Page coordinates: the view shows scroll_ .. scroll_ + client height.
+    const int margin = px(8);
+    if (r.top - margin < scroll_)
+        scroll_to(r.top - margin);
+    else if (r.bottom + margin > scroll_ + client.bottom)
+        scroll_to(r.bottom + margin - client.bottom);
 }
 
 void Shell::scroll_to(int position) {
