@@ -78,14 +78,17 @@ test-package: package
 	  $$SUDO tests/package/package_test.sh $(BUILD_DIR)/zenvel_*.deb
 
 # The share server against nginx on 127.0.0.1, then the desktop program's
-# start-up, idle and memory figures; never part of `make test`. The desktop
-# section needs root for its network namespace.
+# start-up, idle and memory figures, then the Windows program's sizes, its
+# DLLs and its start-up under wine; never part of `make test`. The desktop
+# and Windows sections need root for their network namespaces.
 bench:
 	@if [ "$$(id -u)" = 0 ]; then scripts/install-deps --bench; else sudo scripts/install-deps --bench; fi
 	$(MAKE) build
 	bench/run-bench.sh $(BUILD_DIR)/tools/serve_pool $(BENCH_RUNS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target zenvel_probe
 	bench/desktop/run.sh $(BUILD_DIR)/bench/desktop/zenvel_probe
+	$(MAKE) package-windows
+	bench/windows/run.sh $(WIN_RELEASE_DIR) $(BENCH_RUNS)
 
 # libFuzzer on each harness for FUZZ_SECONDS, starting from the checked-in
 # seeds; new finds go to build-fuzz/corpus, never into the source tree.

@@ -23,6 +23,7 @@ setup="$build/zenvel-$version-setup.exe"
 [ -f "$exe" ] && [ -f "$setup" ] || { echo "no $exe or $setup: build the package_windows target first"; exit 1; }
 
 . "$here/../../tests/windows/program_env.sh"
+# win_probe, where the build has it, describes the window in a failure report.
 env_start "$build/bench/windows" "$exe" "$build/tests/tools/win_probe.exe" "$build/bench/windows/shots"
 
 # A DLL is the system's when a Windows system folder has it: the new prefix's
@@ -56,7 +57,7 @@ for run in $(seq "$runs"); do
     [ -z "$(qr_text "$WORK/before.png")" ] || fail "a QR code is on the screen before the program starts"
     started=$EPOCHREALTIME
     start_program
-    read -r painted before < <(python3 "$here/qr_clock.py" "$started" "$SHARE_URL" "$WORK/frames") ||
+    read -r painted before < <(python3 -B "$here/qr_clock.py" "$started" "$SHARE_URL") ||
         fail "run $run: the QR code did not read as $SHARE_URL"
     starts+=("$painted")
     echo "run $run: the QR code read $painted ms after the start (not yet $before ms after it)"
@@ -70,13 +71,14 @@ read -r median fastest slowest <<<"$spread"
 
 printf '\nmachine: %s, %s cores, Linux %s, %s; %s starts\n' \
     "$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)" "$(nproc)" "$(uname -r)" "$(wine --version 2>/dev/null)" "$runs"
-printf '%-42s %10s %10s\n' "measure" "zenvel" "goal"
-printf '%-42s %10s %10s\n' "zenvel.exe (MB)" "$(megabytes "$exe")" "<= 4"
-printf '%-42s %10s %10s\n' "  DLLs imported" "$(wc -w <<<"$imports")"
-printf '%-42s %10s %10s\n' "  not the system's" "$(wc -w <<<"$foreign")" "0"
-printf '%-42s %10s %10s\n' "$(basename "$setup") (MB)" "$(megabytes "$setup")" "<= 3"
-printf '%-42s %10s\n' "start until the QR code reads (ms), median" "$median"
-printf '%-42s %10s\n' "  fastest, slowest (ms)" "$fastest, $slowest"
+row() { printf '%-42s %10s' "$1" "$2"; [ -z "${3:-}" ] || printf ' %10s' "$3"; echo; }
+row "measure" "zenvel" "goal"
+row "zenvel.exe (MB)" "$(megabytes "$exe")" "<= 4"
+row "  DLLs imported" "$(wc -w <<<"$imports")"
+row "  not the system's" "$(wc -w <<<"$foreign")" "0"
+row "$(basename "$setup") (MB)" "$(megabytes "$setup")" "<= 3"
+row "start until the QR code reads (ms), median" "$median"
+row "  fastest, slowest (ms)" "$fastest, $slowest"
 printf '\nimports:%s\n' "$(printf ' %s' $imports)"
 [ -z "$foreign" ] || printf 'NOT SYSTEM DLLs:%s\n' "$foreign"
 echo "MB: 1,000,000 bytes. The start-up time is under wine on this machine, not a Windows figure."
