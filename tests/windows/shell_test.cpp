@@ -172,6 +172,27 @@ std::string describe(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
+// Tab's route as the window's keyboard loop walks it: every enabled button
+// (the copy button is not, without an address), list, chosen radio button
+// and check box, the log before the footer.
+TEST_F(Window, TabVisitsTheControlsInReadingOrder) {
+    show(body(false, 2), refresh(false, false));
+    std::vector<std::string> route;
+    HWND at = find("tab_1");
+    for (int step = 0; step < 40 && at; ++step) {
+        route.push_back(role_name(GetDlgCtrlID(at)));
+        at = GetNextDlgTabItem(shell.window(), at, FALSE);
+        if (at == find("tab_1")) break;
+    }
+    const std::vector<std::string> expected{
+        "tab_1",        "tab_2",         "btn_new",          "btn_newurl",
+        "btn_run",      "btn_close_share", "var_dur",        "btn_timer",     "var_ch_lan",
+        "var_ip",       "btn_redetect",  "btn_fw",           "btn_open_pool", "btn_chpool",
+        "btn_rspool",   "var_allow_delete", "var_autostart", "var_close_to_tray", "log",
+        "btn_exit",     "btn_zoom_in",   "btn_zoom_out"};
+    EXPECT_EQ(route, expected);
+}
+
 struct Scene {
     double zoom;
     int dpi;
