@@ -33,12 +33,20 @@ bool Scale::bump_zoom(double delta) {
     return true;
 }
 
+void Scale::set_fit(double fit) {
+    fit_ = std::clamp(fit, 0.0, 1.0);
+}
+
+double Scale::shown_zoom() const {
+    return clamp_zoom(zoom_ * fit_);
+}
+
 int Scale::px(double n) const {
     return round_even(n * factor());
 }
 
 int Scale::points(int size) const {
-    return std::max(7, round_even(size * zoom_));
+    return std::max(7, round_even(size * shown_zoom()));
 }
 
 Scale& scale() {

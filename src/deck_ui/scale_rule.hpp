@@ -17,14 +17,22 @@ public:
     void set_screen_dpi(double dpi);
     double screen() const { return screen_; }
 
-    // Zero means the default 1.0; limited to ZOOM_MIN..ZOOM_MAX, 2 decimals.
+    // The user's zoom, as stored: zero means the default 1.0; limited to
+    // ZOOM_MIN..ZOOM_MAX, 2 decimals.
     void set_zoom(double value);
     // False, and nothing changes, when the zoom is already at its limit.
     bool bump_zoom(double delta);
     double zoom() const { return zoom_; }
 
+    // A screen too low for the window shrinks it for this run by `fit`
+    // (at most 1), never below ZOOM_MIN as shown; the user's zoom stays
+    // what the user chose, so the zoom buttons step from it.
+    void set_fit(double fit);
+    // The zoom the window is drawn at: the user's, fitted to the screen.
+    double shown_zoom() const;
+
     // What one design pixel is on the screen.
-    double factor() const { return screen_ * zoom_; }
+    double factor() const { return screen_ * shown_zoom(); }
     int px(double n) const;
     // A font size in points under the zoom; the screen's scale reaches
     // fonts through the toolkit's own points-to-pixels rule.
@@ -33,6 +41,7 @@ public:
 private:
     double screen_ = 1.0;
     double zoom_ = 1.0;
+    double fit_ = 1.0;
 };
 
 // The kit's scale: one window, one rule.

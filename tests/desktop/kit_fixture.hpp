@@ -15,6 +15,7 @@ protected:
     static void reset() {
         deck_ui::scale().set_screen_dpi(96);
         deck_ui::scale().set_zoom(1.0);
+        deck_ui::scale().set_fit(1.0);
     }
 };
 

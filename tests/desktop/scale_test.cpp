@@ -39,6 +39,26 @@ TEST_F(Scale, SetZoomLimitsAndRounds) {
     }
 }
 
+// A screen too low for the window shrinks it for the run; the zoom buttons
+// step the user's own zoom, which is what is stored.
+TEST_F(Scale, AScreensFitIsKeptApartFromTheUsersZoom) {
+    scale().set_zoom(1.0);
+    scale().set_fit(0.8);
+    EXPECT_DOUBLE_EQ(scale().shown_zoom(), 0.8);
+    EXPECT_EQ(scale().px(100), 80);
+    EXPECT_EQ(f(10).pointSize(), 8);
+    ASSERT_TRUE(scale().bump_zoom(+ZOOM_STEP));
+    EXPECT_DOUBLE_EQ(scale().zoom(), 1.1);
+    EXPECT_DOUBLE_EQ(scale().shown_zoom(), 0.88);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(scale().bump_zoom(+ZOOM_STEP));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(scale().bump_zoom(-ZOOM_STEP));
+    EXPECT_DOUBLE_EQ(scale().zoom(), 1.0);
+    EXPECT_DOUBLE_EQ(scale().shown_zoom(), 0.8);
+    // Never drawn below the smallest zoom.
+    scale().set_fit(0.3);
+    EXPECT_DOUBLE_EQ(scale().shown_zoom(), ZOOM_MIN);
+}
+
 TEST_F(Scale, PixelsRoundHalvesToEven) {
     scale().set_screen_dpi(144);
     scale().set_zoom(1.0);

@@ -17,6 +17,7 @@
 #include "deck_ui/btn.hpp"
 #include "deck_ui/scale.hpp"
 #include "window_fixture.hpp"
+#include "zv_core/settings/settings.hpp"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST_F(Screens, RunningWithTheQrCodeReadBackFromTheScreen) {
     ASSERT_TRUE(url.startsWith("http://192.168.1.20:"));
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), url);
     EXPECT_EQ(missing_glyphs(), QStringList());
+}
+
+// A screen too low for the window (1366 x 768) draws it smaller for the
+// run; the zoom buttons still step the user's zoom, and that is what is
+// stored, so stepping up and back down leaves it where it was.
+TEST_F(Screens, TheZoomButtonsStepTheUsersZoomWhateverTheScreenForces) {
+    start();
+    const double shown = deck_ui::scale().shown_zoom();
+    press(find("btn_zoom_in"));
+    EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.1);
+    for (int i = 0; i < 2; ++i) press(find("btn_zoom_in"));
+    for (int i = 0; i < 3; ++i) press(find("btn_zoom_out"));
+    EXPECT_DOUBLE_EQ(zv_core::load_settings().zoom, 1.0);
+    EXPECT_DOUBLE_EQ(deck_ui::scale().shown_zoom(), shown);
 }
 
 TEST_F(Screens, OtherStates) {

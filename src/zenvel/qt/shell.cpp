@@ -47,10 +47,11 @@ void set_minimum_size(QWidget& root) {
 }
 
 // The size of the window on this screen. A screen too low for the window
-// gets a smaller zoom for this run only; the stored zoom stays.
+// draws it smaller for this run only; the user's zoom stays.
 void size_window(QWidget& root) {
+    deck_ui::scale().set_fit(1.0);
     const int avail = screen_area(root).height() - 120;
-    if (px(kWantH) > avail) deck_ui::scale().set_zoom(deck_ui::scale().zoom() * avail / px(kWantH));
+    if (px(kWantH) > avail) deck_ui::scale().set_fit(static_cast<double>(avail) / px(kWantH));
     deck_ui::center_window(&root, kWantW, kWantH);
     set_minimum_size(root);
 }

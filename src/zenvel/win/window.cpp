@@ -320,10 +320,11 @@ void Shell::paint_page() {
 void Shell::fit_window(bool centre) {
     const RECT work = work_area(window_);
     const int work_w = work.right - work.left, work_h = work.bottom - work.top;
-    // A screen too low for the window gets a smaller zoom for this run
-    // only; the stored zoom stays.
+    // A screen too low for the window draws it smaller for this run only;
+    // the user's zoom stays.
+    if (centre) deck_ui::scale().set_fit(1.0);
     if (centre && px(WANT_H) > work_h - 120)
-        deck_ui::scale().set_zoom(deck_ui::scale().zoom() * (work_h - 120) / px(WANT_H));
+        deck_ui::scale().set_fit(static_cast<double>(work_h - 120) / px(WANT_H));
     const SIZE outer = outer_size(window_, std::min(px(WANT_W), work_w - 40), std::min(px(WANT_H), work_h - 80));
     RECT now;
     GetWindowRect(window_, &now);
