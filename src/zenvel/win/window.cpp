@@ -99,20 +99,27 @@ Shell::~Shell() {
     if (window_) DestroyWindow(window_);
 }
 
-LRESULT CALLBACK Shell::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+namespace {
+
+// The shell a window was made for: handed in at creation, kept with the
+// window.
+Shell* shell_of(HWND hwnd, UINT msg, LPARAM lp) {
     if (msg == WM_NCCREATE)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+}  // namespace
+
+LRESULT CALLBACK Shell::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Shell* shell = shell_of(hwnd, msg, lp);
     if (!shell || !shell->window_) return DefWindowProcW(hwnd, msg, wp, lp);
     return shell->guarded([&] { return shell->on_window(msg, wp, lp); });
 }
 
 LRESULT CALLBACK Shell::page_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    Shell* shell = shell_of(hwnd, msg, lp);
     if (!shell || !shell->page_) return DefWindowProcW(hwnd, msg, wp, lp);
     return shell->guarded([&] { return shell->on_page(msg, wp, lp); });
 }
