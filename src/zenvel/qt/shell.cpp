@@ -15,7 +15,6 @@
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
-#include "zenvel/tray/tray_start.hpp"
 #include "zenvel/view/app_title.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/program_icon.hpp"
@@ -217,21 +216,19 @@ void Shell::withdraw() {
 }
 
 bool Shell::start_tray(zenvel::TrayFn on_command) {
-    tray_ = zenvel::start_tray_icon(std::move(on_command));
-    return tray_ != nullptr;
+    return tray_.start(std::move(on_command));
 }
 
 void Shell::set_icon(const zenvel::IconView& icon) {
-    if (tray_) tray_->set_icon(icon.text, icon.background, "#ffffff", icon.tooltip);
+    tray_.show(icon);
 }
 
 void Shell::balloon(const std::string& title, const std::string& text) {
-    if (tray_) tray_->balloon(title, text);
+    tray_.balloon(title, text);
 }
 
 void Shell::stop_tray() {
-    if (tray_) tray_->stop();
-    tray_.reset();
+    tray_.stop();
 }
 
 void Shell::start_timers() {

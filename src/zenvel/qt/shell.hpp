@@ -9,7 +9,7 @@
 
 #include "zenvel/qt/body.hpp"
 #include "zenvel/qt/controls.hpp"
-#include "tray_icon/tray.hpp"
+#include "zenvel/tray/tray_view.hpp"
 #include "zenvel/view/ui.hpp"
 #include "zenvel/app/zvapp.hpp"
 
@@ -70,7 +70,7 @@ private:
     QWidget* page_;  // inside the window's scroll area; holds the body
     QTimer pump_timer_, second_timer_, five_second_timer_;
     Controls c_;
-    std::unique_ptr<tray_icon::Tray> tray_;  // none without a notification area
+    zenvel::TrayView tray_;
     // Last, so it goes first: its shares stop while the window still exists.
     std::unique_ptr<zenvel::ZVApp> app_;
 };

@@ -7,7 +7,6 @@
 #include "deck_ui/win/controls.hpp"
 #include "deck_ui/win/fonts.hpp"
 #include "deck_ui/win/log_view.hpp"
-#include "zenvel/tray/tray_start.hpp"
 #include "zenvel/win/body.hpp"
 #include "zenvel/win/dialogs.hpp"
 #include "zenvel/win/messages.hpp"
@@ -133,24 +132,22 @@ bool Shell::start_tray(zenvel::TrayFn on_command) {
     // The icon's thread queues the command for the controller, then wakes
     // the GUI thread so it is handled at once rather than at the next pump.
     HWND window = window_;
-    tray_ = zenvel::start_tray_icon([on_command = std::move(on_command), window](zenvel::TrayCommand command) {
+    return tray_.start([on_command = std::move(on_command), window](zenvel::TrayCommand command) {
         on_command(command);
         PostMessageW(window, MSG_POLL, 0, 0);
     });
-    return tray_ != nullptr;
 }
 
 void Shell::set_icon(const zenvel::IconView& icon) {
-    if (tray_) tray_->set_icon(icon.text, icon.background, "#ffffff", icon.tooltip);
+    tray_.show(icon);
 }
 
 void Shell::balloon(const std::string& title, const std::string& text) {
-    if (tray_) tray_->balloon(title, text);
+    tray_.balloon(title, text);
 }
 
 void Shell::stop_tray() {
-    if (tray_) tray_->stop();
-    tray_.reset();
+    tray_.stop();
 }
 
 void Shell::start_timers() {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "tray_icon/tray.hpp"
+#include "zenvel/tray/tray_view.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zenvel/view/ui.hpp"
 #include "zenvel/win/controls.hpp"
@@ -93,7 +93,7 @@ private:
     bool laying_out_ = false;
     int focus_role_ = 0;  // the focused control's role while the window is inactive
     double built_factor_ = 0;  // the scale the fonts were made for
-    std::unique_ptr<tray_icon::Tray> tray_;  // none without a notification area
+    zenvel::TrayView tray_;
     // Last, so it goes first: its shares stop while the window still exists.
     std::unique_ptr<zenvel::ZVApp> app_;
 };

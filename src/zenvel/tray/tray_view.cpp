@@ -1,4 +1,4 @@
-#include "zenvel/tray/tray_start.hpp"
+#include "zenvel/tray/tray_view.hpp"
 
 #include <exception>
 
@@ -6,7 +6,7 @@
 
 namespace zenvel {
 
-std::unique_ptr<tray_icon::Tray> start_tray_icon(TrayFn on_command) {
+bool TrayView::start(TrayFn on_command) {
     try {
         std::vector<tray_icon::MenuItem> menu;
         for (const auto& entry : TRAY_MENU)
@@ -23,10 +23,26 @@ std::unique_ptr<tray_icon::Tray> start_tray_icon(TrayFn on_command) {
         auto tray = std::make_unique<tray_icon::Tray>(std::string(APP_NAME), std::move(menu), on_event);
         // An icon that did not start is stopped here with its window, so a
         // second copy finds no icon to wake and says the program is open.
-        if (tray->start()) return tray;
+        if (tray->start()) {
+            tray_ = std::move(tray);
+            return true;
+        }
     } catch (const std::exception&) {
     }
-    return nullptr;
+    return false;
+}
+
+void TrayView::show(const IconView& icon) {
+    if (tray_) tray_->set_icon(icon.text, icon.background, "#ffffff", icon.tooltip);
+}
+
+void TrayView::balloon(const std::string& title, const std::string& text) {
+    if (tray_) tray_->balloon(title, text);
+}
+
+void TrayView::stop() {
+    if (tray_) tray_->stop();
+    tray_.reset();
 }
 
 }  // namespace zenvel
