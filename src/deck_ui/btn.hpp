@@ -1,11 +1,13 @@
 #pragma once
 // The kit's button: drawn by itself (rounded body, bold label, optional
 // glow ring), acting on the press of the left button, with hover only while
-// enabled.
+// enabled. It is a button to the keyboard and to screen readers too: it
+// takes the focus, Space or Enter presses it, and it reports its text as
+// its name.
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -16,7 +18,7 @@ struct BtnColors {
     bool operator==(const BtnColors&) const = default;
 };
 
-class Btn : public QWidget {
+class Btn : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -27,11 +29,12 @@ public:
 
     void set_text(const QString& text, std::optional<int> width = std::nullopt);
     void set_glow(std::optional<QColor> colour);
+    // A disabled button is left out of the keyboard's round and reported
+    // as unavailable.
     void set_enabled(bool v);
 
-    const QString& text() const { return text_; }
     const QString& kind() const { return kind_; }
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return isEnabled(); }
     bool hover() const { return hover_; }
     BtnColors colors() const;
 
@@ -40,17 +43,18 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void hover_strength(bool on);
+    void run();
+    void draw_label(QPainter& painter, const QColor& colour);
 
-    QString text_;
     std::function<void()> command_;
     QString kind_;
     int radius_;
     int font_size_;
     QColor background_;
-    bool enabled_ = true;
     bool hover_ = false;
     std::optional<QColor> glow_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The activity log: a read-only text box with coloured tags and a slim
-// scrollbar. Lines are never trimmed and carry no time stamp.
+// scrollbar. Lines are never trimmed and carry no time stamp. It is at least
+// `height` lines high and takes whatever height its layout gives it beyond
+// that; the keyboard reaches it (Tab goes on past it, the arrows scroll).
 
 #include <QFrame>
 #include <QString>

@@ -22,8 +22,13 @@ bool is_corner(int x, int y, int size, int rad) {
 
 int font_height(int size, std::string_view text) {
     // Whole pixels, rounded down, as the font size the shell is asked for.
-    const bool short_text = zv_core::utf8_decode(text).size() <= 2;
-    return short_text ? size * 78 / 100 : size * 56 / 100;
+    const std::size_t length = zv_core::utf8_decode(text).size();
+    if (length > 2) return size * 56 / 100;
+    const int tall = size * 78 / 100;
+    if (length < 2) return tall;
+    // Two capitals of the bold face are about one and a half times as wide
+    // as the font is high: they must keep a pixel off each side.
+    return std::min(tall, (size - 2) * 2 / 3);
 }
 
 Rgb rgb_of(std::string_view colour) {

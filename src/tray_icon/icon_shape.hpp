@@ -14,8 +14,8 @@ int corner_radius(int size);
 // Whether pixel (x, y) lies outside the rounded corner of radius rad, so it
 // stays transparent.
 bool is_corner(int x, int y, int size, int rad);
-// Character height in pixels for the icon's text: large for one or two
-// characters, smaller for longer texts.
+// Character height in pixels for the icon's text: large for one character,
+// as large as two fit across for two, smaller for longer texts.
 int font_height(int size, std::string_view text);
 
 struct Rgb {

@@ -23,7 +23,8 @@ struct MenuItem {
     std::string label;
 };
 
-// What happened to the icon: a click on it (left release or double click),
+// What happened to the icon: a click on it (left release or double click;
+// on Windows also on its balloon),
 // another copy asking for the window, a menu entry chosen (`item`, its id),
 // or an installer asking the program to end.
 struct Event {

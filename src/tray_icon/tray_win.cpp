@@ -98,7 +98,9 @@ struct Tray::State {
     LRESULT handle(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == MSG_TRAY) {
             const UINT event = LOWORD(lp);
-            if (event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK)
+            // A balloon tells of something in the window: a click on it
+            // opens it, as one on the icon does.
+            if (event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK || event == NIN_BALLOONUSERCLICK)
                 on_event({Event::Kind::click});
             else if (event == WM_RBUTTONUP)
                 popup(window);

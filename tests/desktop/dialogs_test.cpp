@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +18,8 @@
 
 #include "window_fixture.hpp"
 #include "zenvel/qt/dialogs.hpp"
+#include "deck_ui/log_box.hpp"
+#include "zenvel/qt/translations.hpp"
 
 namespace {
 
@@ -125,6 +130,27 @@ TEST_F(Dialogs, PoolFolderDialogTakesAnExistingOrANewFolder) {
     }
     when_open([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     EXPECT_EQ(zenvel_qt::ask_dir(&shell->window(), existing), "");
+}
+
+// The toolkit's own words in the folder dialog and the log's right-click
+// menu come in Chinese once its translations are loaded.
+TEST_F(Dialogs, TheToolkitsOwnWordsAreChinese) {
+    ASSERT_TRUE(zenvel_qt::load_toolkit_translations(*QCoreApplication::instance()));
+    start();
+    std::unique_ptr<QMenu> menu(shell->controls().log->txt->createStandardContextMenu());
+    QStringList words;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) words << action->text();
+    EXPECT_TRUE(words.join(' ').contains("複製")) << words.join(' ').toStdString();
+
+    when_open([](QWidget* dialog) {
+        QStringList labels;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+        EXPECT_FALSE(labels.join(' ').contains("Look in")) << labels.join(' ').toStdString();
+        EXPECT_TRUE(labels.join(' ').contains("尋找於")) << labels.join(' ').toStdString();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    zenvel_qt::ask_dir(&shell->window(), folder("pool"));
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "deck_ui/btn.hpp"
 #include "deck_ui/scale.hpp"
+#include "http_client.hpp"
+#include "wait_until.hpp"
 #include "window_fixture.hpp"
 #include "zv_core/settings/settings.hpp"
 
@@ -95,6 +98,8 @@ TEST_F(Screens, TheZoomButtonsStepTheUsersZoomWhateverTheScreenForces) {
 }
 
 TEST_F(Screens, OtherStates) {
+    // A phone half way through an upload, held open for the picture.
+    std::optional<zv_test::RawClient> phone;
     struct Case {
         const char* state;
         std::function<void()> before;  // on the sandbox, before start-up
@@ -116,6 +121,18 @@ TEST_F(Screens, OtherStates) {
          },
          [] {}},
         {"no-lan-address", [this] { ops->lan.clear(); }, [] {}},
+        {"uploading", [] {},
+         [this, &phone] {
+             zenvel::Share& sh = app->cur();
+             ASSERT_EQ(zv_test::request(sh.server.port(), "GET", "/?k=" + sh.token, {{"User-Agent", "iPhone"}}).status,
+                       302);
+             app->poll();
+             phone.emplace(sh.server.port());
+             phone->send("PUT /api/up?dir=&name=IMG_2041.HEIC HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: zv=" + sh.token +
+                         "\r\nContent-Length: 4000000\r\n\r\n" + std::string(3 << 20, 'x'));
+             ASSERT_TRUE(zv_test::wait_until([&] { return !sh.server.transfers().empty() && sh.server.transfers()[0].done > 0; }));
+             app->each_second();
+         }},
         {"zoom-1.6", [] {},
          [this] {
              while (deck_ui::scale().zoom() < deck_ui::ZOOM_MAX) press(find("btn_zoom_in"));
@@ -133,6 +150,7 @@ TEST_F(Screens, OtherStates) {
         c.after();
         shoot(c.state);
         EXPECT_EQ(missing_glyphs(), QStringList()) << c.state;
+        phone.reset();
         shell.reset();
         settle();
     }

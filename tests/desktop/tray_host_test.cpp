@@ -193,16 +193,16 @@ TEST_F(TrayHost, MenuItemsRunTheControllersOperations) {
     EXPECT_EQ(shown_balloon(), nullptr);
     EXPECT_TRUE(icon_shows(qRgb(0x6f, 0x6c, 0x65)));
 
-    // Hidden: item 3 starts only the current share, with a balloon.
+    // Hidden: item 3 starts again the shares it stopped, with a balloon.
     shell->window().close();
     ASSERT_TRUE(a.hidden());
     if (QWidget* told = shown_balloon()) told->hide();
-    choose(3, [&] { return a.share(1)->running(); });
-    EXPECT_FALSE(a.share(2)->running());
+    choose(3, [&] { return a.share(1)->running() && a.share(2)->running(); });
     QWidget* balloon = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
-    EXPECT_TRUE(balloon_texts(balloon).contains("分享中，手機可以連進來。"));
+    EXPECT_TRUE(balloon_texts(balloon).contains("分享 1、分享 2：分享中，網址換新了，手機要重新掃 QR Code。"));
     balloon->hide();
+    a.stop_share(*a.share(2));
 
     choose(2, [&] { return !ops->opened_folders.empty(); });
     EXPECT_EQ(ops->opened_folders, std::vector<std::string>{a.share(1)->pool});
@@ -220,7 +220,7 @@ TEST_F(TrayHost, CloseHidesWithOneBalloonPerRun) {
     EXPECT_TRUE(a.cur().running());
     QWidget* balloon = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = shown_balloon()) != nullptr; }, 5000));
-    EXPECT_TRUE(balloon_texts(balloon).contains("Zenvel還在右下角"));
+    EXPECT_TRUE(balloon_texts(balloon).contains("Zenvel還在系統匣"));
     balloon->hide();
     // The balloon sits next to the icon and may still be on the screen when
     // the first click arrives; the click is sent again until one reaches the

@@ -50,4 +50,18 @@ TEST(TrayImage, TextIsOpaqueUnsmoothedAndAsTallAsTheRuleSays) {
     }
 }
 
+// Every text the icon shows keeps off its edge at every size a host asks
+// for, so it reads as a badge rather than a cut-off word.
+TEST(TrayImage, TextKeepsOffTheEdge) {
+    for (const int size : {16, 20, 24, 32, 48})
+        for (const char* text : {"QR", "--", "5", "!"}) {
+            const QImage image = tray_icon::icon_image(text, "#000000", "#ffffff", size);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                    if (edge) EXPECT_NE(image.pixel(x, y), qRgba(255, 255, 255, 255)) << text << " at " << size << ": " << x << "," << y;
+                }
+        }
+}
+
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(Window, DeleteOptionClickedReachesTheServerAndTheSettings) {
     find<QCheckBox>("var_allow_delete")->click();
     EXPECT_TRUE(a.cur().allow_delete);
     EXPECT_TRUE(zv_core::load_settings().allow_delete);
-    EXPECT_TRUE(c().log->text().endsWith("手機刪除檔案：允許（丟資源回收筒）"));
+    EXPECT_TRUE(c().log->text().endsWith("手機刪除檔案：允許（丟回收桶）"));
     find<QCheckBox>("var_autostart")->click();
     EXPECT_FALSE(zv_core::load_settings().autostart);
 }

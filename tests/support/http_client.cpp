@@ -119,6 +119,12 @@ std::string RawClient::read_all() {
     return std::exchange(impl_->pending, {});
 }
 
+void RawClient::drop(std::size_t count) {
+    while (impl_->pending.size() < count)
+        if (!impl_->fill(kReadTimeout)) throw std::runtime_error("connection ended before enough bytes arrived");
+    impl_->pending.clear();
+}
+
 bool RawClient::closed_by_server(std::chrono::milliseconds timeout) {
     if (!impl_->pending.empty()) return false;
     try {

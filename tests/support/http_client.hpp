@@ -37,6 +37,9 @@ public:
     Response read(bool head_only = false);
     // Everything the server sends until it closes the connection.
     std::string read_all();
+    // Reads and drops at least `count` bytes of whatever arrives, as a
+    // phone that takes in part of a download and then stops reading.
+    void drop(std::size_t count);
     // True when the server closed the connection (EOF or reset) within the
     // timeout, without sending anything more.
     bool closed_by_server(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));

@@ -29,7 +29,7 @@ struct TextCase {
     std::string_view text;
     int font_height;
 };
-inline constexpr TextCase TEXT_CASES[] = {{16, "HH", 12}, {32, "HH", 24}, {32, "HHH", 17}, {48, "HHH", 26}};
+inline constexpr TextCase TEXT_CASES[] = {{16, "HH", 9}, {32, "HH", 20}, {32, "HHH", 17}, {48, "HHH", 26}};
 
 // The cap height of a bold Arial (or its metric twin) as a share of the
 // character height, and how far a drawn H may stray from it in pixels.

@@ -115,6 +115,17 @@ TEST(TrayWin, TextIsOpaqueAndNotSmoothed) {
     }
 }
 
+// Every text the icon shows keeps off its edge at every size a host asks for.
+TEST(TrayWin, TextKeepsOffTheEdge) {
+    for (const int size : {16, 20, 24, 32, 48})
+        for (const char* text : {"QR", "--", "5", "!"}) {
+            const Pixels p = draw(text, "#000000", "#ffffff", size);
+            for (int i = 0; i < size; ++i)
+                for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, size - 1}, std::pair{0, i}, std::pair{size - 1, i}})
+                    EXPECT_NE(p.at(x, y), 0xFFFFFFFFu) << text << " at " << size << ": " << x << "," << y;
+        }
+}
+
 TEST(TrayWin, TheDefaultSizeIsTheSmallIconSize) {
     HICON icon = make_icon("QR");
     EXPECT_EQ(read_icon(icon).size, std::max(16, GetSystemMetrics(SM_CXSMICON)));
@@ -168,14 +179,15 @@ protected:
     Tray tray{"Osterlin-Zenvel", {{1, "打開主畫面"}, {0, ""}, {9, "結束"}}, seen.callback()};
 };
 
-TEST_F(Icon, ClicksOnTheIconReportClick) {
+TEST_F(Icon, ClicksOnTheIconOrItsBalloonReportClick) {
     ASSERT_TRUE(tray.start());
     HWND window = FindWindowW(CLASS_NAME, nullptr);
     ASSERT_NE(window, nullptr);
     // The shell's version-4 callback: the event in the low word.
-    for (UINT event : {UINT(WM_LBUTTONUP), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONDOWN)})
+    for (UINT event : {UINT(WM_LBUTTONUP), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONDOWN),
+                       UINT(NIN_BALLOONUSERCLICK), UINT(NIN_BALLOONTIMEOUT)})
         EXPECT_EQ(SendMessageW(window, MSG_TRAY, 0, MAKELPARAM(event, 1)), 0);
-    const std::vector<TrayEvents::Event> click{{Event::Kind::click}, {Event::Kind::click}};
+    const std::vector<TrayEvents::Event> click{{Event::Kind::click}, {Event::Kind::click}, {Event::Kind::click}};
     EXPECT_EQ(seen.events(), click);
 }
 

@@ -59,9 +59,12 @@ TEST_F(Address, BroadbandChannelFollowsRedialsAndDrops) {
     EXPECT_EQ(ui.body().steps.substr(0, ui.body().steps.find('\n')), "① 手機用行動網路（4G／5G）或任何 Wi-Fi 都可以");
 
     ops->ppp = {ppp_ip("114.45.6.7")};
+    ui.hidden_ = true;  // in the tray: a balloon says it too
     EXPECT_TRUE(a.watch_ips());
+    ui.hidden_ = false;
     EXPECT_EQ(ui.line_with("IP 換了"),
               (LogLine{"⚠ IP 換了：118.166.10.20 → 114.45.6.7，手機請重新掃描 QR Code。", LogTag::warn}));
+    EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel：網址變了", "IP 換了：118.166.10.20 → 114.45.6.7，手機請重新掃描 QR Code。"}));
     EXPECT_EQ(saved().ip_ppp, "114.45.6.7");
     EXPECT_EQ(ui.view().url, url_of("114.45.6.7"));
     const auto builds = ui.builds.size();

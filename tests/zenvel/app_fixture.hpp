@@ -18,6 +18,15 @@
 
 namespace zv_test {
 
+// Where each system's users look for the icon and deleted files.
+#ifdef _WIN32
+inline const std::string TRAY_WORD = "右下角";
+inline const std::string TRASH_WORD = "資源回收筒";
+#else
+inline const std::string TRAY_WORD = "系統匣";
+inline const std::string TRASH_WORD = "回收桶";
+#endif
+
 // 10:00:00 on 7 November 2026 in Taipei (UTC+8, no daylight saving time).
 inline constexpr double BASE = 1794016800;
 

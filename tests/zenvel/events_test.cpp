@@ -56,7 +56,11 @@ TEST_F(Events, EachKindWritesItsLine) {
         {UploadEvent{"192.168.1.51", "a.txt", 10, true}, {"⬆ iPhone 上傳了「a.txt」（10 B）\u3000同名，已改名存放", LogTag::ok}},
         {UploadEvent{"192.168.1.99", "b.txt", 1536, false}, {"⬆ 手機 上傳了「b.txt」（1.5 KB）", LogTag::ok}},
         {DownloadEvent{"192.168.1.51", "c.mp4", 3221225472}, {"⬇ iPhone 下載了「c.mp4」（3.0 GB）", LogTag::dim}},
-        {DeleteEvent{"192.168.1.51", "d.jpg"}, {"🗑 iPhone 刪除了「d.jpg」（在資源回收筒）", LogTag::warn}},
+        {DeleteEvent{"192.168.1.51", "d.jpg"}, {"🗑 iPhone 刪除了「d.jpg」（在" + TRASH_WORD + "）", LogTag::warn}},
+        {zv_core::LockoutEvent{"192.168.1.77", 42, false},
+         {"⛔ 192.168.1.77 打錯通行碼太多次，42 秒內擋下它的連線。", LogTag::err}},
+        {zv_core::LockoutEvent{"192.168.1.51", 60, true},
+         {"⛔ 192.168.1.51 打錯通行碼太多次，60 秒內擋下它的從別的網站來的請求。", LogTag::err}},
         {ErrorEvent{"192.168.1.77", "通行碼不對"}, {"⚠ 通行碼不對（192.168.1.77）", LogTag::warn}},
         {ErrorEvent{"192.168.1.77", ""}, {"⚠ （192.168.1.77）", LogTag::warn}},
     };
@@ -89,7 +93,21 @@ TEST_F(Events, UploadBalloonOnlyWhileHidden) {
     raise(*a.share(2), UploadEvent{"192.168.1.5", "p.png", 5, false});
     a.poll();
     ASSERT_EQ(ui.balloons.size(), 1u);
-    EXPECT_EQ(ui.balloons[0], (Dialog{"手機傳來檔案", "p.png（5 B）\u3000→ 分享 2\n點右下角圖示右鍵可打開分享池資料夾。"}));
+    EXPECT_EQ(ui.balloons[0], (Dialog{"手機傳來檔案", "p.png（5 B）\u3000→ 分享 2\n點" + TRAY_WORD + "圖示右鍵可打開分享池資料夾。"}));
+}
+
+// A lock-out is told in a balloon too while the window is hidden: the
+// owner may be the one locked out, by a stale page.
+TEST_F(Events, ALockOutIsToldInABalloonWhileHidden) {
+    auto& a = start();
+    raise(a.cur(), zv_core::LockoutEvent{"192.168.1.77", 42, false});
+    a.poll();
+    EXPECT_TRUE(ui.balloons.empty());
+    ui.hidden_ = true;
+    raise(a.cur(), zv_core::LockoutEvent{"192.168.1.77", 30, false});
+    a.poll();
+    ASSERT_EQ(ui.balloons.size(), 1u);
+    EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel：擋下一個位址", "192.168.1.77 打錯通行碼太多次，30 秒內擋下它的連線。"}));
 }
 
 TEST_F(Events, LinesCarryTheShareOnlyWhileSeveralExist) {

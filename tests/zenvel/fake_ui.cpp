@@ -11,6 +11,7 @@ void FakeUi::refresh(const zenvel::RefreshView& view) {
     timer = view.timer;
     summary = view.summary;
     fw = view.fw;
+    transfers = view.transfers;
 }
 
 void FakeUi::show_timer(const zenvel::TimerView& t) {
@@ -23,6 +24,10 @@ void FakeUi::show_summary(const zenvel::SummaryView& s) {
 
 void FakeUi::show_fw(const zenvel::FwView& f) {
     fw = f;
+}
+
+void FakeUi::show_transfers(const zenvel::TransfersView& t) {
+    transfers = t;
 }
 
 void FakeUi::set_check(zenvel::Option option, bool value) {
@@ -44,6 +49,11 @@ bool FakeUi::ask_yes_no(const std::string& title, const std::string& text) {
 
 void FakeUi::warn(const std::string& title, const std::string& text) {
     warnings.push_back({title, text});
+    if (during_dialog) during_dialog();
+}
+
+void FakeUi::inform(const std::string& title, const std::string& text) {
+    notices.push_back({title, text});
     if (during_dialog) during_dialog();
 }
 

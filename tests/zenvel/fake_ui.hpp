@@ -31,10 +31,12 @@ public:
     void show_timer(const zenvel::TimerView& timer) override;
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
+    void show_transfers(const zenvel::TransfersView& transfers) override;
     void set_check(zenvel::Option option, bool value) override;
     void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
+    void inform(const std::string& title, const std::string& text) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) override;
     void set_clipboard(const std::string& text) override;
     bool hidden() override { return hidden_; }
@@ -62,9 +64,10 @@ public:
     std::optional<zenvel::TimerView> timer;
     std::optional<zenvel::SummaryView> summary;
     std::optional<zenvel::FwView> fw;
+    zenvel::TransfersView transfers;
     std::vector<std::pair<zenvel::Option, bool>> checks;
     std::vector<LogLine> lines;
-    std::vector<Dialog> questions, warnings, balloons;
+    std::vector<Dialog> questions, warnings, notices, balloons;
     std::string clipboard;
     std::vector<zenvel::IconView> icons;
     zenvel::TrayFn tray_callback;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "wait_until.hpp"
 #include "zenvel/firewall/firewall_panel.hpp"
 #include "zenvel/view/fw_view.hpp"
 
@@ -89,6 +90,104 @@ TEST(FirewallRows, TheWanRowShowsOnlyForAnOpeningNoShareNeeds) {
     }
 }
 
+FwStatus linux_status(zv_core::FwKind kind, std::vector<zv_core::PortRule> rules = {}, bool open_by_default = false,
+                      zv_core::Elevation elevation = zv_core::Elevation::polkit) {
+    FwStatus s;
+    s.kind = kind;
+    s.elevation = elevation;
+    s.rules = std::move(rules);
+    s.open_by_default = open_by_default;
+    return s;
+}
+
+TEST(FirewallRows, ALinuxFirewallIsNamedAndNoFirewallHidesTheButton) {
+    using zv_core::FwKind;
+    const FwStatus none = linux_status(FwKind::none);
+    const FwStatus ufw_closed = linux_status(FwKind::ufw, {{22, 22, true}});
+    const FwStatus ufw_open = linux_status(FwKind::ufw, {{8000, 8999, true}});
+    const FwStatus ufw_denied = linux_status(FwKind::ufw, {{8765, 8765, false}, {8765, 8765, true}}, true);
+    const FwStatus ufw_as_root = linux_status(FwKind::ufw, {}, false, zv_core::Elevation::none);
+    const FwStatus firewalld_accepts = linux_status(FwKind::firewalld, {}, true);
+    FwStatus ufw_unreadable = linux_status(FwKind::ufw);
+    ufw_unreadable.error = "ufw 開著，但只有管理員看得到它的規則";
+    FwStatus query_crashed = linux_status(FwKind::unknown);
+    query_crashed.error = "bad_alloc";
+    struct Case {
+        const char* what;
+        bool busy;
+        const FwStatus* st;
+        bool wan;
+        std::string seen;
+        std::string label;
+        std::string colour;
+        bool enabled;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"busy behind the password prompt", true, &ufw_closed, false, "", "設定中…（請在認證視窗輸入管理員密碼）", "WARN", false, false},
+        {"busy as root", true, &ufw_as_root, false, "", "設定中…", "WARN", false, false},
+        {"no firewall", false, &none, false, "", "✔ 沒有防火牆擋住連接埠8765（firewalld、ufw 都沒開）", "GREEN", false, true},
+        {"no firewall, WAN", false, &none, true, "", "✔ 沒有防火牆擋住連接埠8765（firewalld、ufw 都沒開）", "GREEN", false, true},
+        {"rules unreadable", false, &ufw_unreadable, false, "",
+         "ufw 開著，但只有管理員看得到它的規則；手機打不開時按右邊開放", "TEXT_DIM", true, false},
+        {"query crashed", false, &query_crashed, false, "", "查不到狀態；手機打不開時按右邊開放", "TEXT_DIM", true, false},
+        {"closed", false, &ufw_closed, false, "", "ufw 還沒開放 連接埠8765。手機打不開網頁時，按右邊開放（需要管理員密碼）", "WARN", true, false},
+        {"closed, WAN", false, &ufw_closed, true, "",
+         "ufw 還沒開放 連接埠8765。外面的手機打不開網頁時，按右邊開放（需要管理員密碼）", "WARN", true, false},
+        {"closed, as root", false, &ufw_as_root, false, "", "ufw 還沒開放 連接埠8765。手機打不開網頁時，按右邊開放", "WARN", true, false},
+        {"a span lets it in", false, &ufw_open, false, "", "✔ 已開放 連接埠8765（ufw，不限網段）", "GREEN", false, false},
+        {"a span lets it in, WAN", false, &ufw_open, true, "", "✔ 外網已開放 連接埠8765（ufw，不限網段）", "GREEN", false, false},
+        {"the first rule keeps it out", false, &ufw_denied, false, "",
+         "ufw 還沒開放 連接埠8765。手機打不開網頁時，按右邊開放（需要管理員密碼）", "WARN", true, false},
+        {"the zone accepts everything", false, &firewalld_accepts, false, "", "✔ 已開放 連接埠8765（firewalld，不限網段）",
+         "GREEN", false, false},
+        {"a visit from outside", false, &ufw_closed, true, "49.216.22.4",
+         "✔ 外網連得進來（剛剛有手機從 49.216.22.4 連進來）", "GREEN", false, false},
+    };
+    for (const auto& c : cases) {
+        const FwView v = zenvel::make_fw_view({c.busy, c.st, c.wan, 8765, c.seen, false});
+        EXPECT_EQ(v.label, c.label) << c.what;
+        EXPECT_EQ(v.colour, c.colour) << c.what;
+        EXPECT_EQ(v.button_enabled, c.enabled) << c.what;
+        EXPECT_EQ(v.button_hidden, c.hidden) << c.what;
+        EXPECT_FALSE(v.wan_row) << c.what;
+    }
+    // Windows never hides its button.
+    const FwStatus windows_open = status({"8765"});
+    EXPECT_FALSE(zenvel::make_fw_view({false, &windows_open, false, 8765, "", false}).button_hidden);
+}
+
+TEST(FirewallWords, LogLinesAndTheWanQuestionNameTheFirewallAndItsPrompt) {
+    using zv_core::FwKind;
+    const FwStatus windows = status({});
+    const FwStatus ufw = linux_status(FwKind::ufw);
+    const FwStatus firewalld_as_root = linux_status(FwKind::firewalld, {}, false, zv_core::Elevation::none);
+    const struct {
+        const FwStatus* st;
+        bool wan;
+        std::string open, close, question_head, question_tail;
+    } cases[] = {
+        {&windows, false, "▶ 在防火牆開放 TCP 8765、8766（只限同網段）…請在 UAC 視窗按「是」",
+         "▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", "要在防火牆開放 TCP 8765 給外網嗎？\n\n", "可以按「關閉外網開放」。"},
+        {&windows, true, "▶ 在防火牆開放 TCP 8765、8766（寬頻外網）…請在 UAC 視窗按「是」",
+         "▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", "要在防火牆開放 TCP 8765 給外網嗎？\n\n", "可以按「關閉外網開放」。"},
+        {&ufw, true, "▶ 在 ufw 開放 TCP 8765、8766…請在認證視窗輸入管理員密碼",
+         "▶ 關閉防火牆的外網開放…請在認證視窗輸入管理員密碼", "要在 ufw 開放 TCP 8765 給外網嗎？\n\n",
+         "請在防火牆的設定裡關掉這個連接埠。"},
+        {&firewalld_as_root, false, "▶ 在 firewalld 開放 TCP 8765、8766…", "▶ 關閉防火牆的外網開放…",
+         "要在 firewalld 開放 TCP 8765 給外網嗎？\n\n", "請在防火牆的設定裡關掉這個連接埠。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        EXPECT_EQ(zenvel::fw_open_line(c.st, {8765, 8766}, c.wan), c.open);
+        EXPECT_EQ(zenvel::fw_close_line(c.st), c.close);
+        const std::string question = zenvel::fw_wan_question(c.st, 8765);
+        EXPECT_TRUE(question.starts_with(c.question_head)) << question;
+        EXPECT_TRUE(question.ends_with(c.question_tail)) << question;
+        EXPECT_NE(question.find("傳輸沒有加密"), std::string::npos);
+    }
+}
+
 class FirewallPanel : public AppTest {
 protected:
     std::string port() { return std::to_string(app->cur().server.port()); }
@@ -128,6 +227,11 @@ TEST_F(FirewallPanel, ASecondPressWhileBusyIsIgnored) {
     ASSERT_FALSE(zv_core::save_settings(stored));
     ops->close_gate();
     app = std::make_unique<zenvel::ZVApp>(ui, ops, options);
+    // The first query answers, so the row speaks of this firewall.
+    ASSERT_TRUE(wait_until([&] {
+        app->poll();
+        return app->fw().has_value();
+    }));
     app->open_fw();
     EXPECT_TRUE(app->fw_busy());
     EXPECT_EQ(ui.fw->label, "設定中…（請在 UAC 視窗按「是」）");
@@ -234,6 +338,35 @@ TEST_F(FirewallPanel, AVisitFromOutsideShowsTheWanChannelWorks) {
     a.poll();
     EXPECT_EQ(ui.fw->label, "✔ 外網連得進來（剛剛有手機從 49.216.22.4 連進來）");
     EXPECT_FALSE(ui.fw->button_enabled);
+}
+
+TEST_F(FirewallPanel, ALinuxFirewallIsOpenedInItsOwnWords) {
+    ops->status = linux_status(zv_core::FwKind::ufw, {{22, 22, true}});
+    auto& a = start();
+    a.poll();
+    EXPECT_EQ(ui.fw->label, "ufw 還沒開放 連接埠" + port() + "。手機打不開網頁時，按右邊開放（需要管理員密碼）");
+    EXPECT_TRUE(ui.fw->button_enabled);
+    EXPECT_FALSE(ui.fw->button_hidden);
+
+    const int p = a.cur().server.port();
+    ops->status = linux_status(zv_core::FwKind::ufw, {{22, 22, true}, {p, p, true}});
+    ops->change_result = {true, "已在 ufw 開放 TCP " + port()};
+    a.open_fw();
+    EXPECT_EQ(ui.fw->label, "設定中…（請在認證視窗輸入管理員密碼）");
+    EXPECT_EQ(ui.lines.back(), (LogLine{"▶ 在 ufw 開放 TCP " + port() + "…請在認證視窗輸入管理員密碼", LogTag::cmd}));
+    a.poll();
+    a.poll();
+    EXPECT_TRUE(ui.logged("✅ 已在 ufw 開放 TCP " + port()));
+    EXPECT_EQ(ui.fw->label, "✔ 已開放 連接埠" + port() + "（ufw，不限網段）");
+    EXPECT_FALSE(ui.fw->button_enabled);
+
+    // The firewall was switched off meanwhile: nothing to open any more.
+    ops->status = linux_status(zv_core::FwKind::none);
+    a.check_fw();
+    a.poll();
+    EXPECT_EQ(ui.fw->label, "✔ 沒有防火牆擋住連接埠" + port() + "（firewalld、ufw 都沒開）");
+    EXPECT_TRUE(ui.fw->button_hidden);
+    EXPECT_FALSE(ui.fw->wan_row);
 }
 
 // The panel on its own: one change at a time, and what an opening covers.

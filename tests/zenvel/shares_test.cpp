@@ -272,4 +272,64 @@ TEST_F(Shares, QuitRenewsShare1sPassCodeOnlyWhenLocked) {
     }
 }
 
+// The shares running besides share 1 when the program quits come back on
+// the next run with their pools, ports and pass codes; a locked one ends
+// with its run, as its lock promised, and a stopped one stays closed.
+TEST_F(Shares, SharesRunningAtQuitComeBackOnTheNextRun) {
+    auto& a = start();
+    auto* two = a.new_share(folder("two"));
+    a.new_share(folder("three"));
+    ASSERT_TRUE(a.set_timer(30, std::nullopt, false));  // share 3, shown
+    a.stop_share(*a.new_share(folder("four")));
+    const std::string code = two->token;
+    const int port = two->server.port();
+    a.quit();
+    ASSERT_EQ(saved().shares.size(), 1u);
+    app.reset();
+
+    stored = saved();
+    auto& again = start();
+    ASSERT_EQ(again.shares().size(), 2u);
+    const zenvel::Share& back = *again.shares()[1];
+    EXPECT_EQ(back.pool, folder("two"));
+    EXPECT_EQ(back.token, code);
+    EXPECT_TRUE(back.running());
+    EXPECT_EQ(back.server.port(), port);
+    EXPECT_EQ(status_of_key(port, code), 302) << "phones come back at the same address";
+}
+
+// Sharing a folder that another share already offers (it, or one inside or
+// above it) asks first.
+TEST_F(Shares, AFolderSharedTwiceAsksFirst) {
+    auto& a = start();
+    auto* two = a.new_share(folder("two"));
+    ASSERT_TRUE(two);
+    const struct {
+        std::string folder;
+        bool asks;
+    } cases[] = {
+        {stored.pool, true},
+        {folder("two") + "/inner", true},
+        {zv_core::path_utf8(zv_core::utf8_path(stored.pool).parent_path()), true},
+        {folder("two-b"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ui.questions.clear();
+        EXPECT_EQ(a.new_share(c.folder) != nullptr, !c.asks) << "answered No";
+        ASSERT_EQ(ui.questions.size(), c.asks ? 1u : 0u);
+        if (c.asks) EXPECT_EQ(ui.questions[0].title, "這個資料夾已經在分享");
+        if (!c.asks) a.close_share(&a.cur(), false);
+    }
+    a.switch_(*two);
+    ui.questions.clear();
+    a.set_pool(stored.pool);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text.rfind("「分享 1」已經在分享這個資料夾（" + stored.pool + "）", 0), 0u);
+    EXPECT_EQ(two->pool, folder("two"));
+    ui.yes_no_answers = {true};
+    a.set_pool(stored.pool);
+    EXPECT_EQ(two->pool, stored.pool);
+}
+
 }  // namespace

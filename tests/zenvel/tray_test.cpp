@@ -24,13 +24,15 @@ TEST_F(Tray, TheIconSummarisesEveryShare) {
     auto& a = start();
     EXPECT_EQ(ui.icons.back(), (IconView{"--", "#6f6c65", "Zenvel：已停止分享"}));
     a.start_server();
-    EXPECT_EQ(ui.icons.back(), (IconView{"QR", "#3d9a50", "Zenvel：分享中\u3000192.168.1.20"}));
+    const std::string one = "分享 1 192.168.1.20:" + std::to_string(a.cur().port());
+    EXPECT_EQ(ui.icons.back(), (IconView{"QR", "#3d9a50", "Zenvel：分享中\u3000" + one}));
     auto* s2 = a.new_share(folder("two"));
-    EXPECT_EQ(ui.icons.back(), (IconView{"2", "#3d9a50", "Zenvel：分享中\u3000分享 1 192.168.1.20；分享 2 192.168.1.20"}));
+    const std::string two = "分享 2 192.168.1.20:" + std::to_string(s2->port());
+    EXPECT_EQ(ui.icons.back(), (IconView{"2", "#3d9a50", "Zenvel：分享中\u3000" + one + "；" + two}));
     ASSERT_TRUE(a.set_timer(std::nullopt, BASE + 82800, false));  // share 2 until tomorrow 09:00
-    EXPECT_EQ(ui.icons.back().tooltip, "Zenvel：分享中\u3000分享 1 192.168.1.20；分享 2 192.168.1.20 到明天 09:00");
+    EXPECT_EQ(ui.icons.back().tooltip, "Zenvel：分享中\u3000" + one + "；" + two + " 到明天 09:00");
     a.stop_share(*s2);
-    EXPECT_EQ(ui.icons.back().tooltip, "Zenvel：分享中\u3000分享 1 192.168.1.20");  // names stay while two exist
+    EXPECT_EQ(ui.icons.back().tooltip, "Zenvel：分享中\u3000" + one);
     ops->lan = {};
     a.watch_ips();
     EXPECT_EQ(ui.icons.back(), (IconView{"!", "#c08a2a", "Zenvel：分享中\u3000分享 1 沒有 IP"}));
@@ -47,7 +49,10 @@ TEST_F(Tray, TheTooltipIsCutAt120Characters) {
     const std::u32string tip = zv_core::utf8_decode(ui.icons.back().tooltip);
     EXPECT_EQ(tip.size(), 120u);
     EXPECT_EQ(ui.icons.back().text, "5");
-    EXPECT_EQ(ui.icons.back().tooltip.rfind("Zenvel：分享中\u3000分享 1 192.168.100.200 到明天 09:00；", 0), 0u);
+    EXPECT_EQ(ui.icons.back().tooltip.rfind("Zenvel：分享中\u3000分享 1 192.168.100.200:" +
+                                                std::to_string(a.share(1)->port()) + " 到明天 09:00；",
+                                            0),
+              0u);
 }
 
 TEST_F(Tray, CloseHidesWithOneBalloonPerRun) {
@@ -57,7 +62,7 @@ TEST_F(Tray, CloseHidesWithOneBalloonPerRun) {
     EXPECT_TRUE(a.cur().running());
     EXPECT_FALSE(ui.ended);
     ASSERT_EQ(ui.balloons.size(), 1u);
-    EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel還在右下角", "分享照常進行。點右下角圖示打開；右鍵 →「結束」才會真的關掉。"}));
+    EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel還在" + TRAY_WORD, "分享照常進行。點" + TRAY_WORD + "圖示打開；右鍵 →「結束」才會真的關掉。"}));
     EXPECT_TRUE(a.told_tray());
     click(TrayCommand::show_window);
     EXPECT_FALSE(a.hidden());
@@ -79,23 +84,39 @@ TEST_F(Tray, CloseQuitsWithoutTheOptionOrWithoutAnIcon) {
     }
 }
 
-TEST_F(Tray, StartStopItemWorksOnAllSharesAndTellsOnlyWhileHidden) {
+// The icon's start/stop stops every running share and starts again just
+// those, saying that their addresses changed; it tells only while hidden.
+TEST_F(Tray, StartStopRestoresWhatWasRunning) {
     auto& a = start();
     a.new_share(folder("two"));
+    a.new_share(folder("three"));
+    a.stop_share(*a.share(2));
+    const std::string old_code = a.share(3)->token;
     click(TrayCommand::toggle_sharing);  // visible: no balloon
-    EXPECT_FALSE(a.shares()[0]->running());
-    EXPECT_FALSE(a.shares()[1]->running());
+    for (const auto& sh : a.shares()) EXPECT_FALSE(sh->running()) << sh->name();
     EXPECT_TRUE(ui.balloons.empty());
 
     a.on_close();
     ui.balloons.clear();
-    click(TrayCommand::toggle_sharing);  // starts only the current share
-    EXPECT_TRUE(a.cur().running());
-    EXPECT_FALSE(a.shares()[0]->running());
-    EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "分享中，手機可以連進來。"}));
+    click(TrayCommand::toggle_sharing);
+    EXPECT_TRUE(a.share(1)->running());
+    EXPECT_FALSE(a.share(2)->running()) << "it was not running before";
+    EXPECT_TRUE(a.share(3)->running());
+    EXPECT_NE(a.share(3)->token, old_code);
+    EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "分享 1、分享 3：分享中，網址換新了，手機要重新掃 QR Code。"}));
     click(TrayCommand::toggle_sharing);
     EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "已停止全部分享，手機連不進來。"}));
     EXPECT_EQ(ui.icons.back(), (IconView{"--", "#6f6c65", "Zenvel：已停止分享"}));
+
+    // Shares stopped in the window since: the icon starts the one shown.
+    click(TrayCommand::toggle_sharing);
+    a.stop_all();
+    a.switch_(*a.share(2));
+    click(TrayCommand::toggle_sharing);
+    EXPECT_TRUE(a.share(2)->running());
+    EXPECT_FALSE(a.share(1)->running());
+    EXPECT_EQ(ui.balloons.back(), (Dialog{"Zenvel", "分享 2：分享中，手機可以連進來。"}));
+    click(TrayCommand::toggle_sharing);
     fs::remove_all(u8(folder("two")));
     write_file(u8(folder("two")), "a file where the folder was");
     click(TrayCommand::toggle_sharing);
@@ -110,6 +131,13 @@ TEST_F(Tray, MenuCommands) {
     EXPECT_EQ(ui.shows, 1);
     click(TrayCommand::open_pool);
     EXPECT_EQ(ops->opened_folders, std::vector<std::string>{stored.pool});
+    click(TrayCommand::about);
+    ASSERT_EQ(ui.notices.size(), 1u);
+    EXPECT_EQ(ui.notices[0].title, "關於 Zenvel");
+    const std::string& about = ui.notices[0].text;
+    EXPECT_EQ(about.rfind("Zenvel " ZENVEL_TEST_VERSION "\n", 0), 0u) << about;
+    EXPECT_NE(about.find("MIT 授權　© The Zenvel developers"), std::string::npos);
+    EXPECT_NE(about.find("設定檔：" + zv_core::path_utf8(zv_core::settings_path())), std::string::npos);
     EXPECT_FALSE(ui.ended);
     click(TrayCommand::quit);
     EXPECT_TRUE(ui.ended);
@@ -134,7 +162,7 @@ TEST(TrayMenu, NumbersBackToCommands) {
             EXPECT_EQ(zenvel::menu_command(static_cast<int>(*entry.command)), entry.command);
         }
     }
-    for (const int id : {0, 4, 7, -1}) EXPECT_EQ(zenvel::menu_command(id), std::nullopt) << id;
+    for (const int id : {0, 5, 7, -1}) EXPECT_EQ(zenvel::menu_command(id), std::nullopt) << id;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(View, TheDeleteCheckBoxGoesToTheServerAtOnce) {
     a.toggle_option(zenvel::Option::allow_delete, true);
     EXPECT_TRUE(a.cur().server.allow_delete());
     EXPECT_TRUE(saved().allow_delete);
-    EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟資源回收筒）", LogTag::dim}));
+    EXPECT_EQ(ui.lines.back(), (LogLine{"手機刪除檔案：允許（丟" + TRASH_WORD + "）", LogTag::dim}));
     a.toggle_option(zenvel::Option::allow_delete, false);
     EXPECT_FALSE(a.cur().server.allow_delete());
     EXPECT_FALSE(saved().allow_delete);

@@ -200,6 +200,13 @@ TEST_F(WrongKeys, PageElsewhereCannotLockTheOwnerOut) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(key_from("guess-" + std::to_string(i)), 403);
     EXPECT_EQ(key_from(share.token), 403) << "direct guessing is held to ten a minute";
     EXPECT_EQ(key_from(share.token, "none"), 403);
+
+    // Each lock-out is told once, with the kind of requests it holds back.
+    const auto lockouts = share.events.of_kind("lockout");
+    ASSERT_EQ(lockouts.size(), 2u);
+    EXPECT_EQ(lockouts[0].info["foreign"], true);
+    EXPECT_EQ(lockouts[1].info["foreign"], false);
+    EXPECT_EQ(lockouts[1].info["ip"], "127.0.0.1");
 }
 
 // A guess sent as a cookie counts like a key; a page still open with the
@@ -208,13 +215,20 @@ TEST_F(WrongKeys, PageElsewhereCannotLockTheOwnerOut) {
 TEST_F(WrongKeys, WrongCookiesCountOncePerValue) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(list_with("Stale-Code-1"), 403);
     EXPECT_EQ(list_with(share.token), 200) << "one stale cookie never locks a phone out";
+    EXPECT_TRUE(share.events.of_kind("lockout").empty());
 
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(list_with("guess-" + std::to_string(i)), 403);
+    for (int i = 0; i < 9; ++i) {
+        now += 2.0;
+        EXPECT_EQ(list_with("guess-" + std::to_string(i)), 403);
+    }
     EXPECT_EQ(list_with(share.token), 403) << "ten different wrong cookies lock the address out";
+    const auto lockouts = share.events.of_kind("lockout");
+    ASSERT_EQ(lockouts.size(), 1u);
+    EXPECT_EQ(lockouts[0].info["seconds"], 60 - 18) << "until the stale cookie's failure is a minute old";
     EXPECT_EQ(key_from(share.token), 403) << "the key URL too";
     EXPECT_TRUE(share.events.of_kind("err").empty()) << "a wrong cookie is not reported as a wrong key";
 
-    now += 60.0;
+    now = 1000.0 + 60.0;
     EXPECT_EQ(list_with(share.token), 200);
 }
 

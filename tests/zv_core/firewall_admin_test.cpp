@@ -30,10 +30,10 @@ struct FakeRunner {
 };
 
 TEST(FirewallChange, ExitCodesBecomeTheMessagesTheWindowShows) {
-    const auto open_two = [](const zv_core::Runner& r) { return zv_core::fw_open(8766, kExe, false, r, {8765}); };
-    const auto open_wan = [](const zv_core::Runner& r) { return zv_core::fw_open(8765, kExe, true, r); };
-    const auto close_wan = [](const zv_core::Runner& r) { return zv_core::fw_close(true, r); };
-    const auto close_lan = [](const zv_core::Runner& r) { return zv_core::fw_close(false, r); };
+    const auto open_two = [](const zv_core::Runner& r) { return zv_core::ps_fw_open(8766, kExe, false, r, {8765}); };
+    const auto open_wan = [](const zv_core::Runner& r) { return zv_core::ps_fw_open(8765, kExe, true, r); };
+    const auto close_wan = [](const zv_core::Runner& r) { return zv_core::ps_fw_close(true, r); };
+    const auto close_lan = [](const zv_core::Runner& r) { return zv_core::ps_fw_close(false, r); };
     const struct {
         std::function<zv_core::FwResult(const zv_core::Runner&)> change;
         std::optional<int> code;
@@ -63,7 +63,7 @@ TEST(FirewallChange, ExitCodesBecomeTheMessagesTheWindowShows) {
 
 TEST(FirewallChange, TheRunnerGetsAHiddenPowerShellWithTheEncodedScript) {
     FakeRunner fake{0, {}};
-    ASSERT_TRUE(zv_core::fw_open(8765, kExe, false, fake.runner(), {8766, 8765}).ok);
+    ASSERT_TRUE(zv_core::ps_fw_open(8765, kExe, false, fake.runner(), {8766, 8765}).ok);
     ASSERT_EQ(fake.params.size(), 1u);
     const std::string& params = fake.params[0];
     ASSERT_TRUE(params.starts_with(kParamsHead)) << params;

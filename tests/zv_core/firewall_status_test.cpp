@@ -14,7 +14,16 @@ using zv_core::AppRule;
 using zv_core::FwStatus;
 using zv_core::PsResult;
 
-void expect_same(const FwStatus& got, const FwStatus& want) {
+// The record's fields that the status script fills.
+struct Answer {
+    std::vector<std::string> ports;
+    std::vector<std::string> wan_ports;
+    int blocked = 0;
+    std::vector<AppRule> app;
+    std::string error;
+};
+
+void expect_same(const FwStatus& got, const Answer& want) {
     EXPECT_EQ(got.ports, want.ports);
     EXPECT_EQ(got.wan_ports, want.wan_ports);
     EXPECT_EQ(got.blocked, want.blocked);
@@ -22,17 +31,17 @@ void expect_same(const FwStatus& got, const FwStatus& want) {
     EXPECT_EQ(got.error, want.error);
 }
 
-FwStatus failed(std::string why) {
-    FwStatus s;
-    s.error = std::move(why);
-    return s;
+Answer failed(std::string why) {
+    Answer a;
+    a.error = std::move(why);
+    return a;
 }
 
 TEST(FirewallStatus, AnswerReadWithSingleValuesAsListsOfOne) {
     const struct {
         const char* label;
         PsResult run;
-        FwStatus expected;
+        Answer expected;
     } cases[] = {
         {"full answer",
          {0,

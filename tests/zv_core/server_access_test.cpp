@@ -72,6 +72,10 @@ TEST(AccessKey, WrongKeyLimitPerAddress) {
         now += 1.0;
     }
     EXPECT_EQ(share.events.of_kind("err").size(), 10u);
+    const auto lockout = share.events.wait_for("lockout");
+    ASSERT_TRUE(lockout);
+    EXPECT_EQ(lockout->info, (nlohmann::ordered_json{{"ip", "127.0.0.1"}, {"seconds", 51}, {"foreign", false}}))
+        << "the tenth failure came at 1009: the first leaves the window at 1060";
 
     EXPECT_EQ(key_from("127.0.0.1", share.token), 403);
     EXPECT_EQ(share.events.of_kind("err").size(), 10u) << "a locked-out try raises no event";

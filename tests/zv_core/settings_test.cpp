@@ -179,6 +179,33 @@ TEST_F(SettingsFile, ASaveLeavesNoTemporaryFileAndReadsBackTheSameRecord) {
     EXPECT_EQ(zv_core::load_settings().token, "NewPassCode1");
 }
 
+// The shares that were running besides share 1 come back on the next run;
+// each entry is read by share 1's rules, and one without a pool is no share.
+TEST_F(SettingsFile, SavedSharesAreReadStrictlyAndWrittenBack) {
+    store(R"({"shares": [
+        {"pool": "/data/photos", "port": 8766, "token": "AbCdEfGh_-13", "channel": "ppp",
+         "allow_delete": true, "ip": "192.168.1.20", "ip_ppp": "118.1.2.3"},
+        {"port": 8767},
+        "not a share",
+        {"pool": "/data/docs", "port": "8768", "token": "short", "channel": "wan", "allow_delete": 1},
+        {"pool": "/3"}, {"pool": "/4"}, {"pool": "/5"}
+    ]})");
+    const Settings loaded = zv_core::load_settings();
+    ASSERT_EQ(loaded.shares.size(), zv_core::MAX_SAVED_SHARES);
+    EXPECT_EQ(loaded.shares[0], (zv_core::SavedShare{"/data/photos", 8766, "AbCdEfGh_-13", "ppp", true,
+                                                      "192.168.1.20", "118.1.2.3"}));
+    const zv_core::SavedShare& docs = loaded.shares[1];
+    EXPECT_EQ(docs.pool, "/data/docs");
+    EXPECT_EQ(docs.port, zv_core::DEFAULT_PORT);
+    EXPECT_TRUE(token_shape(docs.token)) << docs.token;
+    EXPECT_EQ(docs.channel, "lan");
+    EXPECT_FALSE(docs.allow_delete);
+    EXPECT_EQ(loaded.shares[3].pool, "/4");
+
+    ASSERT_FALSE(zv_core::save_settings(loaded));
+    EXPECT_EQ(zv_core::load_settings(), loaded);
+}
+
 TEST_F(SettingsFile, KeysTheProgramDoesNotKnowAreGoneAfterTheNextSave) {
     store(R"({"port": 9000, "theme": "dark", "token": "AbCdEfGh_-12"})");
     ASSERT_FALSE(zv_core::save_settings(zv_core::load_settings()));

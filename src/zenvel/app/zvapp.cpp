@@ -34,10 +34,18 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
       }) {
     shares_.add(s_.pool, s_.token, s_.channel, s_.allow_delete, s_.port, {{"lan", s_.ip}, {"ppp", s_.ip_ppp}});
     ensure_share_pool(cur(), /*quiet=*/true);
+    // The shares that were running when the program last quit come back
+    // with their pools, ports and addresses.
+    for (const zv_core::SavedShare& saved : s_.shares)
+        if (!shares_.full())
+            shares_.add(saved.pool, saved.token, saved.channel, saved.allow_delete, saved.port,
+                        {{"lan", saved.ip}, {"ppp", saved.ip_ppp}});
     // Writes back what loading normalised (a new pass code, the default
     // pool), so share 1 has the same address on the next run.
     save();
     load_ips();
+    for (const auto& sh : shares_)
+        if (!addresses_.scanned(sh->channel)) load_ips(sh->channel);
     build_body();
     log_ready_ = true;
     if (options.tray)
@@ -45,7 +53,8 @@ ZVApp::ZVApp(Ui& ui, std::shared_ptr<Ops> ops, AppOptions options)
             q->post(TrayMsg{command});
         });
     poll();
-    if (s_.autostart) start_share(cur());
+    if (s_.autostart)
+        for (const auto& sh : shares_) start_share(*sh);
     refresh_ui();
     check_fw();
     ui_.start_timers();
@@ -70,6 +79,10 @@ void ZVApp::pump() {
 void ZVApp::each_second() {
     try {
         check_timers();
+    } catch (const std::exception&) {
+    }
+    try {
+        render_transfers();
     } catch (const std::exception&) {
     }
 }
@@ -132,6 +145,16 @@ void ZVApp::save() {
     if (ec && log_ready_) ui_.log("設定存不起來：" + os_error_text(ec), LogTag::err);
 }
 
+void ZVApp::remember_running_shares() {
+    s_.shares.clear();
+    for (auto& sh : shares_)
+        // A locked share ends with this run, as its lock promised.
+        if (!sh->main && sh->running() && !sh->locked())
+            s_.shares.push_back({sh->pool, sh->port(), sh->token, sh->channel, sh->allow_delete, sh->ip["lan"],
+                                 sh->ip["ppp"]});
+    save();
+}
+
 template <class T>
 void ZVApp::set_setting(Share& sh, T Share::*field, T zv_core::Settings::*key, T value) {
     sh.*field = value;
@@ -149,6 +172,7 @@ void ZVApp::renew_token(Share& sh) {
 }
 
 void ZVApp::quit() {
+    remember_running_shares();
     for (auto& sh : shares_) {
         // A locked share 1 must not come back at the same address; an
         // unlocked one does, so phones can return after a restart.

@@ -26,6 +26,7 @@
 #include "zenvel/shares/share_list.hpp"
 #include "zenvel/view/ui.hpp"
 #include "zenvel/view/view.hpp"
+#include "zenvel/view/transfer_lines.hpp"
 #include "zenvel/view/window_views.hpp"
 #include "zv_core/settings/settings.hpp"
 
@@ -62,6 +63,10 @@ public:
     // Renews a locked share 1's pass code, stops every server, the timers
     // and the icon, and ends the main loop.
     void quit();
+    // What the user's own ways out call (the exit button, the icon's
+    // entry, Ctrl+Q, the close button without the icon): asks first while
+    // phones move files, then quits.
+    void request_quit();
 
     // --- shares -----------------------------------------------------------
     Share* new_share(std::optional<std::string> pool = std::nullopt);
@@ -143,12 +148,18 @@ public:
 private:
     void handle(Message& message);
     void on_tray(TrayCommand command);
+    // The icon's start/stop: stops every running share, and starts again
+    // just those it stopped (the window's share when there are none).
+    void toggle_all();
+    // Gives the balloon's text.
+    std::string start_tray_stopped();
     void on_event(Share& sh, const zv_core::ServerEvent& event);
     void on_event(Share& sh, const zv_core::VisitEvent& e);
     void on_event(Share& sh, const zv_core::UploadEvent& e);
     void on_event(Share& sh, const zv_core::DownloadEvent& e);
     void on_event(Share& sh, const zv_core::DeleteEvent& e);
     void on_event(Share& sh, const zv_core::ErrorEvent& e);
+    void on_event(Share& sh, const zv_core::LockoutEvent& e);
     // An activity-log line, named with its share while there are several.
     void slog(const Share& sh, const std::string& text, LogTag tag = LogTag::dim);
     // Refuses every change to the current share while it is locked, with a
@@ -156,15 +167,33 @@ private:
     bool refuse_locked();
     std::vector<int> fw_ports(int port, bool wan) const;
     bool ensure_share_pool(Share& sh, bool quiet = false);
+    // Asks before a folder that another share already offers (it, or one
+    // inside or above it) is shared again; true when none does or the user
+    // goes ahead.
+    bool may_share_again(const std::string& path, const Share* except);
     void render_timer();
     void render_fw();
+    // The transfers under way on a share, named with their phones.
+    std::vector<LiveTransfer> live_transfers(const Share& sh) const;
+    // Shows the current share's transfers and the icon's tooltip when they
+    // changed.
+    void render_transfers();
+    // Asks before an action cuts the share's transfers: that question
+    // while any run, else `otherwise` (none when empty). True when nothing
+    // was asked or the user agreed.
+    bool may_cut(const Share& sh, const std::string& title, const std::string& otherwise = "");
     void update_tray();
     WindowFacts window_facts() const;
+    // "設定檔：" and the settings file's path.
+    static std::string settings_file_text();
     // Runs a job that reports with exactly one message, on a thread of its
     // own (inline in sync mode). The job gets copies of what it needs and
     // never touches the controller.
     void run_in_background(std::function<Message()> job);
     void save();
+    // Keeps the running shares besides share 1 in the settings, so the next
+    // run starts them again.
+    void remember_running_shares();
     // Sets a share's field; for share 1 also the setting of the same name,
     // then saves.
     template <class T>
@@ -201,6 +230,9 @@ private:
     AddressBook addresses_;
     FirewallPanel firewall_;
     std::vector<int> tab_sids_;  // shares that have a tab in the current build
+    std::vector<std::uint64_t> tray_stopped_;  // serials of the shares the icon's stop stopped
+    TransfersView shown_transfers_;
+    std::optional<IconView> shown_icon_;
 };
 
 }  // namespace zenvel

@@ -111,13 +111,20 @@ bool ZVApp::watch_ips() {
             if (sh->channel != ch || !(sh->running() || sh == &cur())) continue;
             const std::string now_ip = sh->ip[ch];
             if (old_ip == now_ip) continue;
-            if (!old_ip.empty() && !now_ip.empty())
-                slog(*sh, "⚠ IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。", LogTag::warn);
-            else if (!now_ip.empty())
+            std::string change;
+            if (!old_ip.empty() && !now_ip.empty()) {
+                change = "IP 換了：" + old_ip + " → " + now_ip + "，手機請重新掃描 QR Code。";
+                slog(*sh, "⚠ " + change, LogTag::warn);
+            } else if (!now_ip.empty()) {
                 slog(*sh, "找到 IP：" + now_ip + "，可以掃描了。", LogTag::ok);
-            else
-                slog(*sh, "⚠ " + std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。",
-                      LogTag::warn);
+            } else {
+                change = std::string(ch == "ppp" ? "寬頻連線" : "區網 IP") + "不見了（" + old_ip + "），手機暫時連不進來。";
+                slog(*sh, "⚠ " + change, LogTag::warn);
+            }
+            // Whoever left the program in the tray would otherwise not know
+            // why the phones lost it.
+            if (!change.empty() && sh->running() && tray_ && hidden())
+                ui_.balloon("Zenvel：網址變了", (shares_.size() > 1 ? sh->name() + " " : std::string()) + change);
         }
     }
     if (changed) rebuild();

@@ -1,6 +1,7 @@
 // What phones do, as reported by the servers: devices, the outside visitor,
 // activity-log lines and the upload balloon.
 #include "zenvel/view/labels.hpp"
+#include "zenvel/view/desktop_words.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/address/netif.hpp"
 #include "zv_core/pool/pool.hpp"
@@ -11,14 +12,6 @@ namespace {
 
 std::string size_text(std::uint64_t size) {
     return zv_core::fmt_size(static_cast<double>(size));
-}
-
-// The device a phone named itself as when it came in; "手機" for one that
-// did not.
-std::string device_of(const Share& sh, const std::string& ip) {
-    for (const auto& [address, name] : sh.devices)
-        if (address == ip) return name;
-    return "手機";
 }
 
 }  // namespace
@@ -49,27 +42,36 @@ void ZVApp::on_event(Share& sh, const zv_core::VisitEvent& e) {
 
 void ZVApp::on_event(Share& sh, const zv_core::UploadEvent& e) {
     slog(sh,
-          "⬆ " + device_of(sh, e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
+          "⬆ " + sh.device_of(e.ip) + " 上傳了「" + e.name + "」（" + size_text(e.size) + "）" +
               (e.renamed ? "\u3000同名，已改名存放" : ""),
           LogTag::ok);
     if (&sh == &cur()) refresh_summary();
     if (tray_ && hidden())
         ui_.balloon("手機傳來檔案", e.name + "（" + size_text(e.size) + "）" +
                                         (shares_.size() > 1 ? "\u3000→ " + sh.name() : std::string()) +
-                                        "\n點右下角圖示右鍵可打開分享池資料夾。");
+                                        "\n點" + std::string(TRAY_PLACE) + "圖示右鍵可打開分享池資料夾。");
 }
 
 void ZVApp::on_event(Share& sh, const zv_core::DownloadEvent& e) {
-    slog(sh, "⬇ " + device_of(sh, e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", LogTag::dim);
+    slog(sh, "⬇ " + sh.device_of(e.ip) + " 下載了「" + e.name + "」（" + size_text(e.size) + "）", LogTag::dim);
 }
 
 void ZVApp::on_event(Share& sh, const zv_core::DeleteEvent& e) {
-    slog(sh, "🗑 " + device_of(sh, e.ip) + " 刪除了「" + e.name + "」（在資源回收筒）", LogTag::warn);
+    slog(sh, "🗑 " + sh.device_of(e.ip) + " 刪除了「" + e.name + "」（在" + std::string(TRASH_NAME) + "）", LogTag::warn);
     if (&sh == &cur()) refresh_summary();
 }
 
 void ZVApp::on_event(Share& sh, const zv_core::ErrorEvent& e) {
     slog(sh, "⚠ " + e.msg + "（" + e.ip + "）", LogTag::warn);
+}
+
+void ZVApp::on_event(Share& sh, const zv_core::LockoutEvent& e) {
+    const std::string what = e.foreign ? "從別的網站來的請求" : "連線";
+    const std::string text =
+        e.ip + " 打錯通行碼太多次，" + std::to_string(e.seconds) + " 秒內擋下它的" + what + "。";
+    slog(sh, "⛔ " + text, LogTag::err);
+    if (tray_ && hidden())
+        ui_.balloon("Zenvel：擋下一個位址", (shares_.size() > 1 ? sh.name() + " " : std::string()) + text);
 }
 
 }  // namespace zenvel

@@ -1,6 +1,7 @@
 // The firewall panel as the window drives it: what a change covers, its
 // confirmation and its log lines.
 #include "zenvel/app/zvapp.hpp"
+#include "zenvel/view/fw_view.hpp"
 
 namespace zenvel {
 
@@ -20,22 +21,19 @@ void ZVApp::open_fw(bool confirm) {
     if (firewall_.busy()) return;
     const int port = cur().port();
     const bool wan = cur().wan();
-    if (wan && confirm &&
-        !modal([&] { return ui_.ask_yes_no("開放外網", "要在防火牆開放 TCP " + std::to_string(port) +
-                                        " 給外網嗎？\n\n開放後，知道網址（含通行碼）的人在任何地方都連得到分享池。傳輸沒有加密，請不要傳機密檔案；用完記得「停止分享」，不再用外網時可以按「關閉外網開放」。"); }))
-        return;
+    // The words follow the firewall the last query found.
+    const auto status = [this] { return fw() ? &*fw() : nullptr; };
+    if (wan && confirm && !modal([&] { return ui_.ask_yes_no("開放外網", fw_wan_question(status(), port)); })) return;
     const std::vector<int> ports = fw_ports(port, wan);
     if (!firewall_.open(port, wan, ports)) return;
     render_fw();
-    std::string listed;
-    for (const int p : ports) listed += (listed.empty() ? "" : "、") + std::to_string(p);
-    ui_.log("▶ 在防火牆開放 TCP " + listed + "（" + (wan ? "寬頻外網" : "只限同網段") + "）…請在 UAC 視窗按「是」", LogTag::cmd);
+    ui_.log(fw_open_line(status(), ports, wan), LogTag::cmd);
 }
 
 void ZVApp::close_wan() {
     if (!firewall_.close_wan()) return;
     render_fw();
-    ui_.log("▶ 關閉防火牆的外網開放…請在 UAC 視窗按「是」", LogTag::cmd);
+    ui_.log(fw_close_line(fw() ? &*fw() : nullptr), LogTag::cmd);
 }
 
 }  // namespace zenvel

@@ -17,6 +17,16 @@ bool ZVApp::ensure_share_pool(Share& sh, bool quiet) {
     return !error;
 }
 
+bool ZVApp::may_share_again(const std::string& path, const Share* except) {
+    for (const auto& other : shares_) {
+        if (other.get() == except || !overlapping_folders(path, other->pool)) continue;
+        const std::string text = "「" + other->name() + "」已經在分享這個資料夾（" + other->pool +
+                                 "），或它裡面、外面的資料夾。\n\n同一批檔案會有兩個網址、兩組通行碼，手機在兩邊都能刪改。\n\n還是要用這個資料夾嗎？";
+        return modal([&] { return ui_.ask_yes_no("這個資料夾已經在分享", text); });
+    }
+    return true;
+}
+
 void ZVApp::set_pool(const std::string& chosen) {
     if (refuse_locked()) return;
     const std::string path = normal_path(chosen);
@@ -25,6 +35,7 @@ void ZVApp::set_pool(const std::string& chosen) {
         modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return;
     }
+    if (!may_share_again(path, &cur())) return;
     // Stored before the folder is made, so the user's choice is kept even
     // when the drive is missing right now; the server keeps serving the old
     // folder until the new one exists.

@@ -39,6 +39,7 @@ Share* ZVApp::new_share(std::optional<std::string> pool) {
         modal([&] { return ui_.warn("不能用這個資料夾", why); });
         return nullptr;
     }
+    if (!may_share_again(path, nullptr)) return nullptr;
     const Share& shown = cur();
     Share& added = shares_.add(path, zv_core::new_token(), shown.channel, false, shares_.next_port(), shown.ip);
     slog(added, "＋ 新增「" + added.name() + "」：分享池 " + added.pool + "（原本的分享照常）", LogTag::ok);
@@ -52,7 +53,7 @@ void ZVApp::close_share(Share* sh, bool confirm) {
     if (sh->main || !share(sh->sid)) return;
     const std::string name = sh->name();
     if (confirm && sh->running() &&
-        !modal([&] { return ui_.ask_yes_no("關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"); }))
+        !may_cut(*sh, "關閉" + name, "關閉「" + name + "」？\n\n這個分享會停止，網址作廢；分享池資料夾裡的檔案不會動。"))
         return;
     stop_share(*sh, "", /*rebuild_window=*/false);
     shares_.remove(*sh);
@@ -127,10 +128,10 @@ void ZVApp::stop_all() {
 }
 
 void ZVApp::toggle_server() {
-    if (cur().running())
-        stop_server();
-    else
+    if (!cur().running())
         start_server();
+    else if (may_cut(cur(), "停止分享"))
+        stop_server();
 }
 
 void ZVApp::copy_url() {
@@ -142,7 +143,7 @@ void ZVApp::copy_url() {
 
 void ZVApp::new_url(bool confirm) {
     if (refuse_locked()) return;
-    if (confirm && !modal([&] { return ui_.ask_yes_no("換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"); }))
+    if (confirm && !may_cut(cur(), "換新網址", "換新網址後，之前掃過 QR Code 的手機都要重新掃才進得來。\n\n要換嗎？"))
         return;
     renew_token(cur());
     cur().devices.clear();

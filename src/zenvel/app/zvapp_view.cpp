@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zenvel/view/fw_view.hpp"
+#include "zenvel/view/desktop_words.hpp"
 #include "zenvel/view/window_views.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/text/text.hpp"
@@ -17,11 +18,16 @@ WindowFacts ZVApp::window_facts() const {
     f.ips = ips();
     f.chosen = cur_ip();
     f.url = url(cur());
+    f.transfers = live_transfers(cur());
     f.now = clock_();
     f.autostart = s_.autostart;
     f.close_to_tray = s_.close_to_tray;
-    f.settings_file = "設定檔：" + zv_core::path_utf8(zv_core::settings_path());
+    f.settings_file = settings_file_text();
     return f;
+}
+
+std::string ZVApp::settings_file_text() {
+    return "設定檔：" + zv_core::path_utf8(zv_core::settings_path());
 }
 
 BodyView ZVApp::body_view() const {
@@ -60,7 +66,9 @@ void ZVApp::rebuild() {
 }
 
 void ZVApp::refresh_ui() {
-    ui_.refresh(refresh_view());
+    RefreshView view = refresh_view();
+    shown_transfers_ = view.transfers;
+    ui_.refresh(view);
     update_tray();
 }
 
@@ -81,7 +89,7 @@ void ZVApp::toggle_option(Option option, bool value) {
         }
         set_setting(cur(), &Share::allow_delete, &zv_core::Settings::allow_delete, value);
         cur().server.set_allow_delete(value);
-        slog(cur(), std::string("手機刪除檔案：") + (value ? "允許（丟資源回收筒）" : "不允許"), LogTag::dim);
+        slog(cur(), std::string("手機刪除檔案：") + (value ? "允許（丟" + std::string(TRASH_NAME) + "）" : std::string("不允許")), LogTag::dim);
         break;
     case Option::autostart:
     case Option::close_to_tray:

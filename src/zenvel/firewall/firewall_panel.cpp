@@ -13,10 +13,10 @@ bool all_digits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Without an answer it is not known which firewall runs; the record says
+// which system this is, so the row still words the button for it.
 FwMsg failed_query(std::string why) {
-    zv_core::FwStatus status;
-    status.error = std::move(why);
-    return {status};
+    return {zv_core::system_status(std::move(why))};
 }
 
 // A change job reports exactly once whatever happens inside, so the busy

@@ -1,8 +1,8 @@
 #pragma once
 // The firewall row's state: the status the last query answered (none while
 // one runs) and whether a change runs. Queries and changes run as
-// background jobs and answer through the controller's queue; PowerShell
-// never runs on the GUI thread.
+// background jobs and answer through the controller's queue; no firewall
+// command (PowerShell, firewall-cmd, ufw) ever runs on the GUI thread.
 
 #include <functional>
 #include <memory>

@@ -34,16 +34,27 @@ std::optional<fs::path> find_on_path(std::string_view program) {
 }  // namespace
 
 std::optional<std::string> open_in_file_manager(const std::string& path) {
+    // Every failure ends with what the user can still do.
+    const std::string by_hand = "，請用檔案管理員自己打開：" + path;
     const auto opener = find_on_path("xdg-open");
-    if (!opener) return "找不到 xdg-open";
+    if (!opener) return "找不到 xdg-open（xdg-utils 套件）" + by_hand;
     // xdg-open hands the folder to the file manager and returns; the limit
     // only guards against a desktop that never answers.
     const auto run = zv_core::platform::run_process(*opener, {path}, std::chrono::seconds(20));
     using Outcome = zv_core::platform::ProcessRun::Outcome;
-    if (run.outcome == Outcome::not_started) return run.error;
-    if (run.outcome == Outcome::timed_out) return "xdg-open 沒有回應";
-    if (run.exit_code != 0) return "xdg-open 結束碼 " + std::to_string(run.exit_code);
-    return std::nullopt;
+    if (run.outcome == Outcome::not_started) return run.error + by_hand;
+    if (run.outcome == Outcome::timed_out) return "桌面沒有回應" + by_hand;
+    // xdg-open's own exit codes.
+    switch (run.exit_code) {
+    case 0:
+        return std::nullopt;
+    case 2:
+        return "資料夾不見了：" + path;
+    case 3:
+        return "這個桌面沒有開資料夾的程式，請安裝檔案管理員，或自己打開：" + path;
+    default:
+        return "桌面沒能打開資料夾（xdg-open 結束碼 " + std::to_string(run.exit_code) + "）" + by_hand;
+    }
 }
 
 }  // namespace zenvel

@@ -11,6 +11,22 @@ namespace zenvel {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether `outer` is `inner` or one of the folders above it.
+bool holds(const std::string& outer, const std::string& inner) {
+    for (fs::path p = zv_core::utf8_path(inner);; p = p.parent_path()) {
+        if (same_folder(zv_core::path_utf8(p), outer)) return true;
+        if (p == p.parent_path()) return false;
+    }
+}
+
+}  // namespace
+
+bool overlapping_folders(const std::string& a, const std::string& b) {
+    return holds(a, b) || holds(b, a);
+}
+
 std::optional<std::string> ensure_pool(const std::string& pool) {
     const fs::path p = zv_core::utf8_path(pool);
     std::error_code ec;

@@ -11,6 +11,9 @@
 
 namespace zenvel {
 
+// Whether two folders (in normal form) are the same or one holds the other,
+// so sharing both would offer the same files twice.
+bool overlapping_folders(const std::string& a, const std::string& b);
 // Makes the folder when it is missing; the reason when it cannot be made.
 std::optional<std::string> ensure_pool(const std::string& pool);
 // How many files the pool's first level holds and their size, or that the

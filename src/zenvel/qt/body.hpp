@@ -26,9 +26,16 @@ struct Actions {
     std::function<void(double delta)> zoom;
 };
 
-// Builds the content into `page` (which has an empty box layout); the
-// earlier log text is written into the new log in the dim colour.
-Controls build_body(QWidget* page, const zenvel::BodyView& b, const Actions& act, const QString& old_log);
+// Where the content goes; each has an empty box layout. The footer stays in
+// view however far the page scrolls.
+struct Places {
+    QWidget* page;
+    QWidget* footer;
+};
+
+// Builds the content into its places; the earlier log text is written into
+// the new log in the dim colour.
+Controls build_body(const Places& places, const zenvel::BodyView& b, const Actions& act, const QString& old_log);
 
 // The parts of the body, each in its own file.
 QWidget* qr_panel(QWidget* parent, const zenvel::BodyView& b, const Actions& act, Controls& c);

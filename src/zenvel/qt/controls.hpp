@@ -22,22 +22,24 @@ class LogBox;
 
 namespace zenvel_qt {
 
-class WrapLabel;
+class AddressLabel;
 
 struct Controls {
     QWidget* body = nullptr;
+    QWidget* footer = nullptr;  // outside the scrolled page, so always in view
     std::map<int, deck_ui::Btn*> tab_btns;
     deck_ui::Btn* btn_new = nullptr;
     deck_ui::LogBox* log = nullptr;
     QWidget* qr_box = nullptr;
     QLabel* lbl_qr = nullptr;
-    WrapLabel* lbl_url = nullptr;
+    AddressLabel* lbl_url = nullptr;
     deck_ui::Btn* btn_copy = nullptr;
     deck_ui::Btn* btn_newurl = nullptr;
     deck_ui::Dot* dot = nullptr;
     QLabel* lbl_state = nullptr;
     deck_ui::Btn* btn_run = nullptr;
     QLabel* lbl_dev = nullptr;
+    QLabel* lbl_transfers = nullptr;  // hidden while nothing moves
     QLabel* lbl_timer = nullptr;
     deck_ui::Btn* btn_timer = nullptr;  // absent while the share is locked
     QComboBox* timer_menu = nullptr;        // absent while the share is locked

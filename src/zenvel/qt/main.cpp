@@ -9,12 +9,14 @@
 #include "zenvel/platform/single_instance.hpp"
 #include "zenvel/qt/dialogs.hpp"
 #include "zenvel/qt/shell.hpp"
+#include "zenvel/qt/translations.hpp"
 #include "zenvel/qt/widgets.hpp"
 
 int main(int argc, char** argv) {
     // A running copy with an icon shows its window; this one is not needed.
     if (tray_icon::wake_existing()) return 0;
     QApplication qt(argc, argv);
+    zenvel_qt::load_toolkit_translations(qt);
     if (zenvel::already_running()) {
         // The running copy has no icon to wake: say where it is.
         QWidget owner;

@@ -10,6 +10,7 @@
 #include "deck_ui/section.hpp"
 #include "zenvel/qt/body.hpp"
 #include "zenvel/qt/widgets.hpp"
+#include "zenvel/view/desktop_words.hpp"
 #include "zenvel/app/zvapp.hpp"
 
 namespace zenvel_qt {
@@ -74,7 +75,7 @@ void pool_rows(QWidget* col, const zenvel::BodyView& b, const Actions& act, Cont
     column->addWidget(card);
 
     gap(column, 5);
-    auto* del = option(col, zenvel::Option::allow_delete, "allow_delete", "允許手機刪除這個分享池裡的檔案（會丟到資源回收筒）", b.allow_delete, act, c);
+    auto* del = option(col, zenvel::Option::allow_delete, "allow_delete", ("允許手機刪除這個分享池裡的檔案（會丟到" + std::string(zenvel::TRASH_NAME) + "）").c_str(), b.allow_delete, act, c);
     del->setEnabled(b.delete_enabled);
     column->addWidget(del, 0, Qt::AlignLeft);
 
@@ -83,7 +84,7 @@ void pool_rows(QWidget* col, const zenvel::BodyView& b, const Actions& act, Cont
     globals->setSpacing(0);
     globals->addWidget(option(col, zenvel::Option::autostart, "autostart", "打開程式就開始分享 1", b.autostart, act, c));
     gap(globals, 14);
-    globals->addWidget(option(col, zenvel::Option::close_to_tray, "close_to_tray", "✕ 縮到右下角（分享繼續）", b.close_to_tray, act, c));
+    globals->addWidget(option(col, zenvel::Option::close_to_tray, "close_to_tray", ("✕ 縮到" + std::string(zenvel::TRAY_PLACE) + "（分享繼續）").c_str(), b.close_to_tray, act, c));
     gap(globals, 14);
     globals->addStretch(1);
     column->addLayout(globals);

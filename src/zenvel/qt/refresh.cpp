@@ -11,6 +11,7 @@
 #include "deck_ui/dot.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
+#include "zenvel/qt/address_label.hpp"
 #include "zenvel/qt/widgets.hpp"
 #include "zenvel/app/zvapp.hpp"
 
@@ -36,7 +37,9 @@ QImage qr_image(const zv_core::QrModules& modules, int area, qreal device_ratio)
 
 namespace {
 
-void show_qr(QLabel* lbl, const zenvel::QrView& qr) {
+// A screen reader hears the address the code carries, or why there is none.
+void show_qr(QLabel* lbl, const zenvel::QrView& qr, const std::string& url) {
+    lbl->setAccessibleName(qr.modules.side > 0 ? "QR Code：" + qs(url) : qs(qr.text));
     if (qr.modules.side > 0) {
         lbl->setContentsMargins(0, 0, 0, 0);
         lbl->setText({});
@@ -60,12 +63,12 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     paint_text(c.lbl_state, deck_ui::colour(v.state_colour));
     c.btn_run->set_text(qs(v.run_text));
     c.lbl_dev->setText(qs(v.devices));
+    apply_transfers(c, v.transfers);
     if (c.timer_menu) c.timer_menu->setEnabled(v.timer_enabled);
     if (c.btn_timer) c.btn_timer->set_enabled(v.timer_enabled);
     apply_timer(c, v.timer);
-    show_qr(c.lbl_qr, v.qr);
+    show_qr(c.lbl_qr, v.qr, v.url);
     c.lbl_url->setText(qs(v.url));
-    c.lbl_url->updateGeometry();
     c.btn_copy->set_enabled(v.copy_enabled);
     c.lbl_iphint->setText(qs(v.hint.text));
     paint_text(c.lbl_iphint, deck_ui::colour(v.hint.colour));
@@ -73,6 +76,13 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     apply_fw(c, v.fw);
     c.lbl_pool->setText(qs(v.pool_path));
     apply_summary(c, v.summary);
+}
+
+void apply_transfers(Controls& c, const zenvel::TransfersView& t) {
+    QStringList lines;
+    for (const auto& line : t.lines) lines << qs(line);
+    c.lbl_transfers->setText(lines.join('\n'));
+    c.lbl_transfers->setVisible(!lines.isEmpty());
 }
 
 void apply_timer(Controls& c, const zenvel::TimerView& t) {
@@ -93,6 +103,7 @@ void apply_fw(Controls& c, const zenvel::FwView& fw) {
     paint_text(c.lbl_fw, deck_ui::colour(fw.colour));
     c.btn_fw->set_text(qs(fw.button));
     c.btn_fw->set_enabled(fw.button_enabled);
+    c.btn_fw->setVisible(!fw.button_hidden);
     c.lbl_wanrule->setText(qs(fw.wan_text));
     c.wanrow_box->setVisible(fw.wan_row);
 }

@@ -13,6 +13,7 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v);
 void apply_timer(Controls& c, const zenvel::TimerView& t);
 void apply_summary(Controls& c, const zenvel::SummaryView& s);
 void apply_fw(Controls& c, const zenvel::FwView& fw);
+void apply_transfers(Controls& c, const zenvel::TransfersView& t);
 
 // The QR code drawn black on white as large as it fits in a square `area`
 // (logical pixels) whole, quiet zone included, with the same whole number

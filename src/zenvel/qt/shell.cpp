@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QThread>
 #include <algorithm>
 
+#include "deck_ui/btn.hpp"
 #include "deck_ui/center_window.hpp"
 #include "deck_ui/log_box.hpp"
 #include "deck_ui/palette.hpp"
@@ -68,6 +72,24 @@ void refit_window(QWidget& root) {
     root.move(x, y);
 }
 
+// Gives the keyboard to the control named `name` in the current build, or,
+// when that one is gone (a closed share's button) or cannot take it, to
+// the shown share's tab.
+void restore_focus(QWidget& window, const Controls& c, const QString& name) {
+    QWidget* again = window.findChild<QWidget*>(name);
+    if (!again || !again->isVisibleTo(&window) || !again->isEnabled() || again->focusPolicy() == Qt::NoFocus) {
+        again = nullptr;
+        for (const auto& [sid, tab] : c.tab_btns)
+            if (tab->kind() == "primary") again = tab;
+    }
+    // In a pair of radio buttons the focus is the chosen one's: an arrow
+    // key chooses the other before it moves the focus, and the choice
+    // rebuilds the window in between.
+    if (auto* radio = qobject_cast<QRadioButton*>(again); radio && radio->group() && radio->group()->checkedButton())
+        again = radio->group()->checkedButton();
+    if (again) again->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 Shell::Shell() {
@@ -95,6 +117,9 @@ Shell::Shell() {
     // controls over each other.
     auto* scroll = new QScrollArea(&window_);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own for Tab: it follows the focus through the
+    // controls it holds instead.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QString("QScrollArea { background: %1; border: none; }"
                                   "QScrollBar { background: %2; border: none; }"
@@ -107,7 +132,15 @@ Shell::Shell() {
     auto* page_layout = new QVBoxLayout(page_);
     page_layout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(page_);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll, 1);
+    // The footer (exit and zoom) is never scrolled away: at a large zoom
+    // the zoom-out button is what the user needs most.
+    footer_ = new QWidget(&window_);
+    footer_->setObjectName("footer_holder");
+    auto* footer_layout = new QVBoxLayout(footer_);
+    footer_layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(footer_);
+    add_shortcuts();
     window_.on_close = [this] { app().on_close(); };
     pump_timer_.setInterval(150);
     second_timer_.setInterval(1000);
@@ -137,20 +170,46 @@ void Shell::zoom_by(double delta) {
     refit_window(window_);
 }
 
+void Shell::zoom_reset() {
+    zoom_by(1.0 - deck_ui::scale().zoom());
+}
+
+void Shell::add_shortcuts() {
+    const auto add = [this](QKeySequence keys, std::function<void()> act) {
+        QObject::connect(new QShortcut(keys, &window_), &QShortcut::activated, &window_, std::move(act));
+    };
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        add(keys, [this] { zoom_by(+deck_ui::ZOOM_STEP); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoom_by(-deck_ui::ZOOM_STEP); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoom_reset(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { app().request_quit(); });
+}
+
 void Shell::build(const zenvel::BodyView& body) {
     QString old_log;
+    // The control that had the keyboard has it again in the new build, so
+    // a key that rebuilds (a tab, a zoom) leaves the user where they were.
+    const QWidget* had_focus = window_.focusWidget();
+    const QString focus_name = had_focus ? had_focus->objectName() : QString();
     if (c_.body) {
         old_log = c_.log->text();
         // The press that asked for the rebuild may still be running inside
         // one of the old controls: they go away once it has returned.
-        QWidget* gone = c_.body;
-        page_->layout()->removeWidget(gone);
-        gone->hide();
-        gone->setParent(nullptr);
-        gone->deleteLater();
+        for (QWidget* gone : {c_.body, c_.footer}) {
+            gone->parentWidget()->layout()->removeWidget(gone);
+            gone->hide();
+            gone->setParent(nullptr);
+            gone->deleteLater();
+        }
     }
     Actions act{[this]() -> zenvel::ZVApp& { return app(); }, [this](double delta) { zoom_by(delta); }};
-    c_ = build_body(page_, body, act, old_log);
+    c_ = build_body({page_, footer_}, body, act, old_log);
+    // Shown now rather than when the layout gets round to it, so the focus
+    // has somewhere to go at once.
+    c_.body->show();
+    c_.footer->show();
+    if (!focus_name.isEmpty()) restore_focus(window_, c_, focus_name);
     // Wrapped labels make the scroll area size the content by its height
     // for the width, which would squeeze the fixed QR area and the buttons;
     // the content's own minimum size holds instead.
@@ -174,6 +233,10 @@ void Shell::show_fw(const zenvel::FwView& fw) {
     apply_fw(c_, fw);
 }
 
+void Shell::show_transfers(const zenvel::TransfersView& transfers) {
+    apply_transfers(c_, transfers);
+}
+
 void Shell::set_check(zenvel::Option option, bool value) {
     if (auto it = c_.options.find(option); it != c_.options.end()) it->second->setChecked(value);
 }
@@ -188,6 +251,10 @@ bool Shell::ask_yes_no(const std::string& title, const std::string& text) {
 
 void Shell::warn(const std::string& title, const std::string& text) {
     warning_box(&window_, qs(title), qs(text));
+}
+
+void Shell::inform(const std::string& title, const std::string& text) {
+    info_box(&window_, qs(title), qs(text));
 }
 
 std::optional<std::string> Shell::ask_text(const std::string& title, const std::string& prompt) {

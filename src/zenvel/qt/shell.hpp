@@ -40,16 +40,20 @@ public:
     Controls& controls() { return c_; }
     // The zoom buttons: nothing happens at the zoom's limits.
     void zoom_by(double delta);
+    // Back to the user's zoom of 1.0; a small screen's fit stays.
+    void zoom_reset();
 
     void build(const zenvel::BodyView& body) override;
     void refresh(const zenvel::RefreshView& view) override;
     void show_timer(const zenvel::TimerView& timer) override;
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
+    void show_transfers(const zenvel::TransfersView& transfers) override;
     void set_check(zenvel::Option option, bool value) override;
     void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
+    void inform(const std::string& title, const std::string& text) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) override;
     void set_clipboard(const std::string& text) override;
     bool hidden() override;
@@ -65,9 +69,11 @@ public:
 
 private:
     zenvel::ZVApp& app();
+    void add_shortcuts();
 
     MainWindow window_;
-    QWidget* page_;  // inside the window's scroll area; holds the body
+    QWidget* page_;    // inside the window's scroll area; holds the body
+    QWidget* footer_;  // below the scroll area; holds the footer row
     QTimer pump_timer_, second_timer_, five_second_timer_;
     Controls c_;
     zenvel::TrayView tray_;

@@ -65,13 +65,16 @@ void state_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, con
 void timer_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const Actions& act, Controls& c) {
     QWidget* w;
     auto* layout = row(col, column, 6, &w);
-    layout->addWidget(caption(w, "自動停止"), 0, Qt::AlignTop);
+    QLabel* title = caption(w, "自動停止");
+    layout->addWidget(title, 0, Qt::AlignTop);
     c.lbl_timer = label(w, {}, deck_ui::TEXT_FAINT, f(9, b.locked));
     c.lbl_timer->setObjectName("lbl_timer");
     autowrap(c.lbl_timer);
     if (!b.locked) {
         gap(layout, 8);
         c.timer_menu = option_menu(w, {"var_dur", 8, b.timer_choices, b.timer_choice, b.timer_enabled});
+        // Screen readers name a menu by its caption.
+        title->setBuddy(c.timer_menu);
         layout->addWidget(c.timer_menu, 0, Qt::AlignTop);
         gap(layout, 6);
         c.btn_timer = new Btn(w, "設定並鎖定", [act, menu = c.timer_menu] {
@@ -102,6 +105,8 @@ void channel_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, c
         r->setObjectName(QString("var_ch_") + value);
         r->setChecked(b.channel == value);
         r->setEnabled(b.channel_enabled);
+        // Tab stops at the chosen one; the arrows move within the pair.
+        r->setFocusPolicy(b.channel == value ? Qt::StrongFocus : Qt::ClickFocus);
         c.var_ch->addButton(r);
         // A click only: the build's own selection must not change anything.
         QObject::connect(r, &QRadioButton::clicked, r, [act, channel = std::string(value)] {
@@ -115,9 +120,11 @@ void channel_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, c
 void ip_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const Actions& act, Controls& c) {
     QWidget* w;
     auto* layout = row(col, column, 6, &w);
-    layout->addWidget(caption(w, "電腦 IP"), 0, Qt::AlignVCenter);
+    QLabel* title = caption(w, "電腦 IP");
+    layout->addWidget(title, 0, Qt::AlignVCenter);
     gap(layout, 8);
     c.var_ip = option_menu(w, {"var_ip", 10, b.ip_entries, b.ip_selected, b.ip_enabled});
+    title->setBuddy(c.var_ip);
     QObject::connect(c.var_ip, &QComboBox::textActivated, c.var_ip,
                      [act](const QString& text) { act.app().pick_ip(text.toStdString()); });
     layout->addWidget(c.var_ip, 1);
@@ -191,6 +198,11 @@ QWidget* status_column(QWidget* parent, const zenvel::BodyView& b, const Actions
     c.lbl_dev->setObjectName("lbl_dev");
     autowrap(c.lbl_dev);
     column->addWidget(c.lbl_dev);
+    c.lbl_transfers = label(col, {}, deck_ui::TEXT, f(9));
+    c.lbl_transfers->setObjectName("lbl_transfers");
+    autowrap(c.lbl_transfers);
+    c.lbl_transfers->hide();
+    column->addWidget(c.lbl_transfers);
     timer_row(col, column, b, act, c);
     channel_row(col, column, b, act, c);
     ip_row(col, column, b, act, c);

@@ -5,11 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRadioButton>
-#include <QTextLayout>
-#include <QtMath>
-#include <algorithm>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include "deck_ui/focus_ring.hpp"
 #include "deck_ui/palette.hpp"
 #include "deck_ui/scale.hpp"
 
@@ -55,64 +56,59 @@ void autowrap(QLabel* label) {
 
 namespace {
 
-// Lays the text out in lines of at most `width`, breaking inside a word
-// only when it does not fit; returns the height.
-int lay_out(QTextLayout& layout, int width) {
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition({0, y});
-        y += line.height();
+// The menu's arrow is drawn rather than left to the style sheet, which
+// shows none once the drop-down is styled.
+class OptionMenu : public QComboBox {
+public:
+    static constexpr int ARROW_AREA = 16;  // design pixels at the right edge
+
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(isEnabled() ? deck_ui::TEXT_DIM : deck_ui::TEXT_FAINT));
+        const QPointF mid(width() - px(ARROW_AREA) / 2.0, height() / 2.0);
+        const double half = px(4);
+        painter.drawPolygon(QPolygonF{{mid.x() - half, mid.y() - half / 2}, {mid.x() + half, mid.y() - half / 2},
+                                      {mid.x(), mid.y() + half / 2 + 1}});
+        if (deck_ui::shows_focus(*this))
+            deck_ui::focus_ring(painter, QRectF(rect()).adjusted(1, 1, -1, -1), px(4), QColor(deck_ui::GOLD));
     }
-    layout.endLayout();
-    return qCeil(y);
-}
+};
+
+// A radio button or check box with the kit's ring around its text.
+template <class Choice, QStyle::SubElement FocusRect>
+class RingedChoice : public Choice {
+public:
+    using Choice::Choice;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        Choice::paintEvent(event);
+        if (!deck_ui::shows_focus(*this)) return;
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const QRect around = this->style()->subElementRect(FocusRect, &option, this);
+        QPainter painter(this);
+        deck_ui::focus_ring(painter, QRectF(around).adjusted(1, 1, -1, -1), px(3), QColor(deck_ui::GOLD));
+    }
+};
 
 }  // namespace
 
-WrapLabel::WrapLabel(QWidget* parent, int max_width) : QLabel(parent), max_width_(max_width) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-int WrapLabel::heightForWidth(int width) const {
-    if (text().isEmpty()) return fontMetrics().height();
-    QTextLayout layout(text(), font());
-    return lay_out(layout, std::min(width, max_width_));
-}
-
-QSize WrapLabel::sizeHint() const {
-    const int width = std::min(max_width_, fontMetrics().horizontalAdvance(text()) + 1);
-    return {width, heightForWidth(width)};
-}
-
-QSize WrapLabel::minimumSizeHint() const {
-    return {std::min(max_width_, px(60)), heightForWidth(max_width_)};
-}
-
-void WrapLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const int width = std::min(this->width(), max_width_);
-    QTextLayout layout(text(), font());
-    lay_out(layout, width);
-    layout.draw(&painter, QPointF((this->width() - width) / 2.0, 0));
-}
-
 QComboBox* option_menu(QWidget* parent, const MenuChoices& choices) {
-    auto* menu = new QComboBox(parent);
+    auto* menu = new OptionMenu(parent);
     menu->setObjectName(choices.name);
     for (const auto& item : choices.items) menu->addItem(qs(item));
     menu->setCurrentText(qs(choices.current));
     menu->setEnabled(choices.enabled);
     menu->setFont(f(10, true));
     menu->view()->setFont(f(10));
-    menu->setFocusPolicy(Qt::NoFocus);
+    menu->setFocusPolicy(Qt::StrongFocus);
     menu->setMinimumContentsLength(choices.chars);
     menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     using namespace deck_ui;
@@ -120,13 +116,14 @@ QComboBox* option_menu(QWidget* parent, const MenuChoices& choices) {
                                 "QComboBox:hover { background: %5; color: %2; }"
                                 "QComboBox:disabled { color: %6; }"
                                 "QComboBox::drop-down { border: none; width: %7px; }"
+                                "QComboBox::down-arrow { image: none; }"
                                 "QComboBox QAbstractItemView { background: %1; color: %2; border: none;"
                                 " outline: none; selection-background-color: %8; selection-color: %9; }")
                             .arg(CARD, TEXT)
                             .arg(px(3))
                             .arg(px(8))
                             .arg(CARD_HI, TEXT_FAINT)
-                            .arg(px(14))
+                            .arg(px(OptionMenu::ARROW_AREA))
                             .arg(GOLD, ON_GOLD));
     return menu;
 }
@@ -143,21 +140,24 @@ void style_choice(QWidget* w) {
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(TEXT_FAINT));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(TEXT_FAINT));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(CARD));
+    // The style outlines a focused indicator in this colour: the kit's gold,
+    // like the ring.
+    p.setColor(QPalette::Highlight, QColor(GOLD));
     w->setPalette(p);
-    w->setFocusPolicy(Qt::NoFocus);
+    w->setFocusPolicy(Qt::StrongFocus);
 }
 
 }  // namespace
 
 QRadioButton* radio(QWidget* parent, const QString& text) {
-    auto* r = new QRadioButton(text, parent);
+    auto* r = new RingedChoice<QRadioButton, QStyle::SE_RadioButtonFocusRect>(text, parent);
     r->setFont(f(10, true));
     style_choice(r);
     return r;
 }
 
 QCheckBox* check_box(QWidget* parent, const QString& text) {
-    auto* c = new QCheckBox(text, parent);
+    auto* c = new RingedChoice<QCheckBox, QStyle::SE_CheckBoxFocusRect>(text, parent);
     c->setFont(f(10));
     style_choice(c);
     return c;

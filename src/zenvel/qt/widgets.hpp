@@ -30,28 +30,10 @@ void paint_text(QWidget* label, const QColor& colour);
 // actual width, however the window or the zoom changes it.
 void autowrap(QLabel* label);
 
-// A label that wraps anywhere when a word is longer than the line (an
-// address has no spaces), up to a width of its own.
-class WrapLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    WrapLabel(QWidget* parent, int max_width);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int max_width_;
-};
-
 // An option menu `chars` characters wide, bold, named by its role, holding
-// `items` with `current` chosen.
+// `items` with `current` chosen, with its drop-down arrow drawn. Option
+// menus, radio buttons and check boxes all take the keyboard and show the
+// kit's focus ring.
 struct MenuChoices {
     const char* name;
     int chars;

@@ -32,6 +32,12 @@ std::string Share::name() const {
     return "分享 " + std::to_string(sid);
 }
 
+std::string Share::device_of(const std::string& ip) const {
+    for (const auto& [address, name] : devices)
+        if (address == ip) return name;
+    return "手機";
+}
+
 bool Share::running() const {
     return server.running();
 }

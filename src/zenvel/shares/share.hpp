@@ -45,6 +45,8 @@ public:
     zv_core::DropServer server;
 
     std::string name() const;
+    // The name a phone came in with; "手機" for one that gave none.
+    std::string device_of(const std::string& ip) const;
     bool running() const;
     bool locked() const;
     bool wan() const;

@@ -29,6 +29,8 @@ public:
     virtual void show_timer(const TimerView& timer) = 0;
     virtual void show_summary(const SummaryView& summary) = 0;
     virtual void show_fw(const FwView& fw) = 0;
+    // The transfers under way, every second while any run.
+    virtual void show_transfers(const TransfersView& transfers) = 0;
     // Puts a check box back to the value in effect after a refused change.
     virtual void set_check(Option option, bool value) = 0;
 
@@ -37,6 +39,8 @@ public:
     // Yes/no with a warning icon and No as the default.
     virtual bool ask_yes_no(const std::string& title, const std::string& text) = 0;
     virtual void warn(const std::string& title, const std::string& text) = 0;
+    // A notice with an information icon and one button.
+    virtual void inform(const std::string& title, const std::string& text) = 0;
     // One line of text; no value when cancelled.
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) = 0;
     virtual void set_clipboard(const std::string& text) = 0;

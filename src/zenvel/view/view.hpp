@@ -63,8 +63,16 @@ struct FwView {
     bool button_enabled = false;
     bool wan_row = false;  // placed in its holder, else removed from the layout
     std::string wan_text;
+    bool button_hidden = false;  // no firewall runs, so there is nothing to open
 
     bool operator==(const FwView&) const = default;
+};
+
+// The shown share's uploads and downloads under way, a line each; none
+// removes the row from the layout.
+struct TransfersView {
+    std::vector<std::string> lines;
+    bool operator==(const TransfersView&) const = default;
 };
 
 // The QR area draws the modules when there are any, else shows `text`.
@@ -130,6 +138,7 @@ struct RefreshView {
     std::string url;
     bool copy_enabled = false;
     HintView hint;
+    TransfersView transfers;
     FwView fw;
     std::string pool_path;
     SummaryView summary;

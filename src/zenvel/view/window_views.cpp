@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "zenvel/view/clock_text.hpp"
+#include "zenvel/view/desktop_words.hpp"
 #include "zenvel/view/labels.hpp"
 #include "zenvel/view/qr_view.hpp"
 #include "zv_core/text/text.hpp"
@@ -112,30 +113,44 @@ RefreshView make_refresh_view(const WindowFacts& f, FwView fw, SummaryView summa
     } else if (!f.ips.empty()) {
         v.qr.text = "分享已停止\n\n按「開始分享」";
     } else if (sh.wan()) {
-        v.qr.text = "寬頻（PPPoE）沒有撥上\n\n請先撥號連線（例如用「寬頻撥號管理」），\n連上後會自動出現 QR Code";
+        v.qr.text = "寬頻（PPPoE）沒有撥上\n\n請先撥號連線" + std::string(DIAL_HOW) + "，\n連上後會自動出現 QR Code";
     } else {
         v.qr.text = "找不到這台電腦的區網 IP\n\n請先接上網路線或連上 Wi-Fi，\n再按「重新偵測」";
     }
 
     v.hint = hint_for(sh, f.chosen, f.ips.size());
+    v.transfers = make_transfers_view(f.transfers, f.now);
     v.fw = std::move(fw);
     v.pool_path = sh.pool;
     v.summary = std::move(summary);
     return v;
 }
 
-IconView make_icon_view(const std::vector<IconShare>& running, bool several, double now) {
+TransfersView make_transfers_view(const std::vector<LiveTransfer>& transfers, double now) {
+    TransfersView v;
+    for (const LiveTransfer& t : transfers) v.lines.push_back(transfer_line(t, now));
+    return v;
+}
+
+IconView make_icon_view(const std::vector<IconShare>& running, double now) {
     if (running.empty()) return {"--", "#6f6c65", "Zenvel：已停止分享"};
     bool all_reachable = true;
     std::string parts;
+    std::string moving;
     for (const IconShare& sh : running) {
         all_reachable = all_reachable && sh.reachable;
-        std::string part = several ? sh.name + " " : std::string();
-        part += sh.address.empty() ? std::string("沒有 IP") : sh.address;
+        std::string part = sh.name + " ";
+        part += sh.address.empty() ? std::string("沒有 IP") : sh.address + ":" + std::to_string(sh.port);
         if (sh.locked_until) part += " 到" + fmt_until(*sh.locked_until, now);
         parts += (parts.empty() ? "" : "；") + part;
+        for (const auto& t : sh.transfers) {
+            moving += std::string("\n") + (t.upload ? "⬆「" : "⬇「") + t.name + "」";
+            if (const std::string percent = percent_text(t); !percent.empty()) moving += " " + percent;
+        }
     }
-    std::u32string tooltip = zv_core::utf8_decode("Zenvel：分享中\u3000" + parts);
+    // What is moving comes first: a long list of shares is cut at the end.
+    std::u32string tooltip =
+        zv_core::utf8_decode("Zenvel：分享中" + (moving.empty() ? "\u3000" : moving + "\n") + parts);
     if (tooltip.size() > kTooltipChars) tooltip.resize(kTooltipChars);
     return {all_reachable ? (running.size() == 1 ? "QR" : std::to_string(running.size())) : "!",
             all_reachable ? "#3d9a50" : "#c08a2a", zv_core::utf8_encode(tooltip)};

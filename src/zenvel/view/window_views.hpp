@@ -9,6 +9,7 @@
 
 #include "zenvel/shares/share.hpp"
 #include "zenvel/shares/share_list.hpp"
+#include "zenvel/view/transfer_lines.hpp"
 #include "zenvel/view/view.hpp"
 #include "zv_core/address/netif.hpp"
 
@@ -21,6 +22,7 @@ struct WindowFacts {
     std::vector<zv_core::IpRecord> ips;        // the shown share's channel's addresses
     const zv_core::IpRecord* chosen = nullptr;  // the shown share's address among them
     std::string url;  // the shown share's address for phones; empty while it cannot be reached
+    std::vector<LiveTransfer> transfers;  // the shown share's
     double now = 0;
     bool autostart = false;
     bool close_to_tray = false;
@@ -34,15 +36,17 @@ BodyView make_body_view(const WindowFacts& facts);
 // The firewall rows and the pool summary are worked out on their own (they
 // also refresh alone); the live state takes them as they are.
 RefreshView make_refresh_view(const WindowFacts& facts, FwView fw, SummaryView summary);
+TransfersView make_transfers_view(const std::vector<LiveTransfer>& transfers, double now);
 
 // One running share as the icon sums it up.
 struct IconShare {
     std::string name;
     std::string address;  // empty: no address on its channel
+    int port = 0;
     bool reachable = false;  // it has an address for phones
     std::optional<double> locked_until;
+    std::vector<zv_core::TransferInfo> transfers;
 };
-// `several`: more than one share is open, running or not.
-IconView make_icon_view(const std::vector<IconShare>& running, bool several, double now);
+IconView make_icon_view(const std::vector<IconShare>& running, double now);
 
 }  // namespace zenvel

@@ -92,6 +92,7 @@ void share_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
     c.btn_run = m.button(role::btn_run, "停止分享", ButtonKind::ghost, 10);
     if (b.close_share_button) c.btn_close_share = m.button(role::btn_close_share, "關閉這個分享", ButtonKind::danger, 9);
     c.lbl_dev = m.label(role::lbl_dev, "", text_look("TEXT_DIM", 9));
+    c.lbl_transfers = m.label(role::lbl_transfers, "", text_look("TEXT", 9));
 
     c.cap_timer = m.caption("自動停止");
     if (!b.locked) {

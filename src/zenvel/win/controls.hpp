@@ -23,7 +23,7 @@ struct Controls {
     HWND btn_new = nullptr;
     HWND lbl_qr = nullptr, lbl_url = nullptr, btn_copy = nullptr, btn_newurl = nullptr, lbl_steps = nullptr;
     HWND lbl_heading = nullptr, dot = nullptr, lbl_state = nullptr, btn_run = nullptr, btn_close_share = nullptr;
-    HWND lbl_dev = nullptr;
+    HWND lbl_dev = nullptr, lbl_transfers = nullptr;
     HWND cap_timer = nullptr, var_dur = nullptr, btn_timer = nullptr, lbl_timer = nullptr;  // no menu while locked
     HWND cap_ch = nullptr, var_ch_lan = nullptr, var_ch_ppp = nullptr;
     HWND cap_ip = nullptr, var_ip = nullptr, btn_redetect = nullptr, lbl_iphint = nullptr;
@@ -34,7 +34,7 @@ struct Controls {
     HWND lbl_settings = nullptr, btn_exit = nullptr, btn_zoom_in = nullptr, btn_zoom_out = nullptr;
 
     // Rows the refresh shows or leaves out of the layout.
-    bool hint_shown = false, wan_shown = false;
+    bool hint_shown = false, wan_shown = false, transfers_shown = false;
 
     // Painted by the page, placed by the layout.
     RECT qr_card{}, pool_card{};

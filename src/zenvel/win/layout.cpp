@@ -100,6 +100,12 @@ public:
         const int dev_h = label_height(c_.lbl_dev, w_);
         place(c_.lbl_dev, x_, y_, w_, dev_h);
         y_ += dev_h;
+        show(c_.lbl_transfers, c_.transfers_shown);
+        if (c_.transfers_shown) {
+            const int h = label_height(c_.lbl_transfers, w_);
+            place(c_.lbl_transfers, x_, y_ + px(2), w_, h);
+            y_ += px(2) + h;
+        }
         timer_row();
         channel_row();
         ip_rows();

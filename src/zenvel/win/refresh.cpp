@@ -29,6 +29,7 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     paint(c.lbl_state, v.state_colour);
     set_text(c.btn_run, v.run_text);
     set_text(c.lbl_dev, v.devices);
+    apply_transfers(c, v.transfers);
     enable(c.var_dur, v.timer_enabled);
     enable(c.btn_timer, v.timer_enabled);
     apply_timer(c, v.timer);
@@ -63,8 +64,16 @@ void apply_fw(Controls& c, const zenvel::FwView& fw) {
     paint(c.lbl_fw, fw.colour);
     set_text(c.btn_fw, fw.button);
     enable(c.btn_fw, fw.button_enabled);
+    ShowWindow(c.btn_fw, fw.button_hidden ? SW_HIDE : SW_SHOWNA);
     set_text(c.lbl_wanrule, fw.wan_text);
     c.wan_shown = fw.wan_row;
+}
+
+void apply_transfers(Controls& c, const zenvel::TransfersView& t) {
+    std::string text;
+    for (const auto& line : t.lines) text += (text.empty() ? "" : "\n") + line;
+    set_text(c.lbl_transfers, text);
+    c.transfers_shown = !t.lines.empty();
 }
 
 }  // namespace zenvel_win

@@ -13,6 +13,7 @@ constexpr std::pair<int, std::string_view> NAMES[] = {
     {role::btn_copy, "btn_copy"},           {role::btn_newurl, "btn_newurl"},       {role::lbl_steps, "lbl_steps"},
     {role::lbl_heading, "lbl_heading"},     {role::dot, "dot"},                     {role::lbl_state, "lbl_state"},
     {role::btn_run, "btn_run"},             {role::btn_close_share, "btn_close_share"}, {role::lbl_dev, "lbl_dev"},
+    {role::lbl_transfers, "lbl_transfers"},
     {role::lbl_timer, "lbl_timer"},         {role::var_dur, "var_dur"},             {role::btn_timer, "btn_timer"},
     {role::var_ch_lan, "var_ch_lan"},       {role::var_ch_ppp, "var_ch_ppp"},       {role::var_ip, "var_ip"},
     {role::btn_redetect, "btn_redetect"},   {role::lbl_iphint, "lbl_iphint"},       {role::lbl_fw, "lbl_fw"},

@@ -23,6 +23,7 @@ enum Id : int {
     btn_run,
     btn_close_share,
     lbl_dev,
+    lbl_transfers,
     lbl_timer,
     var_dur,
     btn_timer,

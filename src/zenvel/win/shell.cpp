@@ -73,6 +73,11 @@ void Shell::show_fw(const zenvel::FwView& fw) {
     relayout();
 }
 
+void Shell::show_transfers(const zenvel::TransfersView& transfers) {
+    apply_transfers(c_, transfers);
+    relayout();
+}
+
 void Shell::set_check(zenvel::Option option, bool value) {
     if (auto it = c_.options.find(option); it != c_.options.end())
         SendMessageW(it->second, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -88,6 +93,10 @@ bool Shell::ask_yes_no(const std::string& title, const std::string& text) {
 
 void Shell::warn(const std::string& title, const std::string& text) {
     warning_box(window_, title, text);
+}
+
+void Shell::inform(const std::string& title, const std::string& text) {
+    info_box(window_, title, text);
 }
 
 std::optional<std::string> Shell::ask_text(const std::string& title, const std::string& prompt) {
@@ -204,7 +213,7 @@ void Shell::on_command(int id, int code, bool checked) {
     case role::var_allow_delete: a.toggle_option(zenvel::Option::allow_delete, checked); break;
     case role::var_autostart: a.toggle_option(zenvel::Option::autostart, checked); break;
     case role::var_close_to_tray: a.toggle_option(zenvel::Option::close_to_tray, checked); break;
-    case role::btn_exit: a.quit(); break;
+    case role::btn_exit: a.request_quit(); break;
     case role::btn_zoom_in: zoom_by(+deck_ui::ZOOM_STEP); break;
     case role::btn_zoom_out: zoom_by(-deck_ui::ZOOM_STEP); break;
     }

@@ -37,10 +37,12 @@ public:
     void show_timer(const zenvel::TimerView& timer) override;
     void show_summary(const zenvel::SummaryView& summary) override;
     void show_fw(const zenvel::FwView& fw) override;
+    void show_transfers(const zenvel::TransfersView& transfers) override;
     void set_check(zenvel::Option option, bool value) override;
     void log(const std::string& text, zenvel::LogTag tag) override;
     bool ask_yes_no(const std::string& title, const std::string& text) override;
     void warn(const std::string& title, const std::string& text) override;
+    void inform(const std::string& title, const std::string& text) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt) override;
     void set_clipboard(const std::string& text) override;
     bool hidden() override;

@@ -7,8 +7,15 @@
 
 namespace zv_core {
 
+// How a firewall change gets administrator rights.
+enum class Elevation {
+    uac,     // Windows asks at its UAC prompt
+    polkit,  // Linux asks for an administrator's password, through pkexec
+    none,    // Linux: the program runs as root, so nothing is asked
+};
+
 struct ElevatedRun {
-    std::optional<int> exit_code;  // no value: the user refused the UAC prompt
+    std::optional<int> exit_code;  // no value: the user refused to give the rights
     std::string error;             // set when the system could not start it at all
 };
 

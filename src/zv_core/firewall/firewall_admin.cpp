@@ -12,6 +12,22 @@ constexpr std::chrono::seconds kAdminLimit{60};
 
 }  // namespace
 
+std::string fw_open_what(FwKind kind, const std::vector<int>& ports, bool wan) {
+    std::string listed;
+    for (const int port : ports) listed += (listed.empty() ? "" : "、") + std::to_string(port);
+    switch (kind) {
+        case FwKind::windows:
+            return "在防火牆開放 TCP " + listed + (wan ? "（寬頻外網）" : "（只限同網段）");
+        case FwKind::firewalld:
+        case FwKind::ufw:
+            return "在 " + fw_name(kind) + " 開放 TCP " + listed;
+        case FwKind::none:
+        case FwKind::unknown:
+            break;
+    }
+    return "在防火牆開放 TCP " + listed;
+}
+
 FwResult run_admin(std::string_view script, std::string_view what, const Runner& runner) {
     const std::string params =
         "-NoProfile -NonInteractive -WindowStyle Hidden -ExecutionPolicy Bypass -EncodedCommand " +
@@ -33,18 +49,15 @@ FwResult run_admin(std::string_view script, std::string_view what, const Runner&
     return {false, std::string(what) + "失敗（結束碼 " + std::to_string(*code) + "）"};
 }
 
-FwResult fw_open(int port, const std::optional<std::filesystem::path>& exe, bool wan, const Runner& runner,
+FwResult ps_fw_open(int port, const std::optional<std::filesystem::path>& exe, bool wan, const Runner& runner,
                  const std::vector<int>& ports) {
     std::vector<int> all = ports;
     all.push_back(port);
     all = distinct_ports(std::move(all));
-    std::string what = "在防火牆開放 TCP ";
-    for (std::size_t i = 0; i < all.size(); ++i) what += (i ? "、" : "") + std::to_string(all[i]);
-    what += wan ? "（寬頻外網）" : "（只限同網段）";
-    return run_admin(fw_open_script(all, exe, wan), what, runner);
+    return run_admin(fw_open_script(all, exe, wan), fw_open_what(FwKind::windows, all, wan), runner);
 }
 
-FwResult fw_close(bool wan, const Runner& runner) {
+FwResult ps_fw_close(bool wan, const Runner& runner) {
     const std::string what = std::string("關閉防火牆的") + (wan ? "寬頻外網" : "區網") + "開放";
     return run_admin(fw_close_script(wan), what, runner);
 }

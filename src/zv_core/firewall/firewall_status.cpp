@@ -123,7 +123,7 @@ FwStatus status_from_run(const PsResult& run) {
     return status;
 }
 
-FwStatus fw_status(const std::optional<std::filesystem::path>& exe) {
+FwStatus ps_fw_status(const std::optional<std::filesystem::path>& exe) {
     return status_from_run(ps_run(fw_check_script(exe), kStatusLimit));
 }
 
@@ -138,6 +138,27 @@ bool app_allows(const FwStatus& status, int port, bool wan) {
         if (!wan || has_piece(rule.r, {"Any"})) return true;
     }
     return false;
+}
+
+bool lets_in(const FwStatus& status, int port) {
+    if (status.kind == FwKind::none) return true;
+    for (const PortRule& rule : status.rules)
+        if (rule.first <= port && port <= rule.last) return rule.allow;
+    return status.open_by_default;
+}
+
+std::string fw_name(FwKind kind) {
+    switch (kind) {
+        case FwKind::firewalld:
+            return "firewalld";
+        case FwKind::ufw:
+            return "ufw";
+        case FwKind::windows:
+        case FwKind::none:
+        case FwKind::unknown:
+            break;
+    }
+    return "防火牆";
 }
 
 }  // namespace zv_core

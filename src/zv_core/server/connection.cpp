@@ -143,10 +143,11 @@ public:
         return [socket = socket_] { platform::shutdown_both(socket); };
     }
 
-    bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
-                   std::uint64_t count) override {
-        std::uint64_t sent = 0;
-        const auto ec = file.send(socket_, head, first, count, CHUNK, sent);
+    bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first, std::uint64_t count,
+                   std::atomic<std::uint64_t>& progress) override {
+        const std::uint64_t before = progress.load();
+        const auto ec = file.send(socket_, head, first, count, CHUNK, progress);
+        const std::uint64_t sent = progress.load() - before;
         // A file that shrank leaves the phone waiting for bytes that the
         // Content-Length promised: only closing tells it the answer ended.
         if (ec || sent < count) close_after();

@@ -76,6 +76,10 @@ void DropServer::set_allow_delete(bool allow) {
     share_->set_allow_delete(allow);
 }
 
+std::vector<TransferInfo> DropServer::transfers() const {
+    return share_->transfers.snapshot();
+}
+
 bool DropServer::check_key(const std::string& ip, const std::string& key) {
     return share_->check_key(ip, key, share_->token(), RequestSite::direct);
 }

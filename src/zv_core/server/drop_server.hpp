@@ -11,6 +11,7 @@
 
 #include "zv_core/server/limits.hpp"
 #include "zv_core/server/server_events.hpp"
+#include "zv_core/server/transfer_book.hpp"
 
 namespace zv_core {
 
@@ -65,6 +66,8 @@ public:
     void set_allow_delete(bool allow);
 
     bool check_key(const std::string& ip, const std::string& key);
+    // The uploads and downloads under way, oldest first.
+    std::vector<TransferInfo> transfers() const;
     void event(const ServerEvent& event);
 
     // Seams, safe to set at any time. The clock gives wall-clock seconds;

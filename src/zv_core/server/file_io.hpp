@@ -3,6 +3,7 @@
 // and sent straight to a socket, and an upload's part file written in
 // large blocks.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,10 +25,11 @@ public:
     bool is_open() const;
 
     // Sends `head`, then up to `count` bytes from `first`, in steps of at
-    // most `chunk` bytes; stops early when the file ends sooner. `sent`
-    // counts the file bytes that went out.
+    // most `chunk` bytes; stops early when the file ends sooner. The file
+    // bytes that went out are added to `sent` step by step, so another
+    // thread can follow the progress.
     std::error_code send(SocketHandle socket, std::string_view head, std::uint64_t first, std::uint64_t count,
-                         std::size_t chunk, std::uint64_t& sent);
+                         std::size_t chunk, std::atomic<std::uint64_t>& sent);
 
 private:
     std::intptr_t handle_;

@@ -64,8 +64,7 @@ bool SourceFile::is_open() const {
 }
 
 std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
-                                 std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
-    sent = 0;
+                                 std::uint64_t count, std::size_t chunk, std::atomic<std::uint64_t>& sent) {
     const int out = static_cast<int>(socket);
     const Corked corked(out);
     if (auto ec = send_all(socket, head, count > 0)) return ec;
@@ -79,7 +78,7 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
         }
         if (done == 0) break;  // the file ended sooner than announced
         count -= static_cast<std::uint64_t>(done);
-        sent += static_cast<std::uint64_t>(done);
+        sent.fetch_add(static_cast<std::uint64_t>(done), std::memory_order_relaxed);
     }
     return {};
 }

@@ -58,8 +58,7 @@ bool SourceFile::is_open() const {
 }
 
 std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
-                                 std::uint64_t count, std::size_t chunk, std::uint64_t& sent) {
-    sent = 0;
+                                 std::uint64_t count, std::size_t chunk, std::atomic<std::uint64_t>& sent) {
     if (auto ec = send_all(socket, head)) return ec;
     std::vector<char> buffer(static_cast<std::size_t>(count < chunk ? count : chunk));
     std::uint64_t offset = first;
@@ -77,7 +76,7 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
         if (auto ec = send_all(socket, std::string_view(buffer.data(), got))) return ec;
         offset += got;
         count -= got;
-        sent += got;
+        sent.fetch_add(got, std::memory_order_relaxed);
     }
     return {};
 }

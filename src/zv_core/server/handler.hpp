@@ -2,6 +2,7 @@
 // Answers one request of a share's HTTP interface. Knows nothing of sockets
 // or parsers: it sees the request and a Wire to the phone.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "zv_core/server/browser_guard.hpp"
 #include "zv_core/server/http_util.hpp"
 #include "zv_core/server/space_book.hpp"
+#include "zv_core/server/transfer_book.hpp"
 
 namespace zv_core {
 class ShareState;
@@ -65,9 +67,10 @@ public:
     // copying them into one block.
     virtual bool write(std::string_view head, std::string_view body = {}) = 0;
     // Sends the response head, then `count` bytes of the file from `first`
-    // (fewer when the file ends sooner). False when sending failed.
+    // (fewer when the file ends sooner), adding those sent to `progress` as
+    // they go. False when sending failed.
     virtual bool send_file(std::string_view head, platform::SourceFile& file, std::uint64_t first,
-                           std::uint64_t count) = 0;
+                           std::uint64_t count, std::atomic<std::uint64_t>& progress) = 0;
 
     // Something another thread may call to cut this connection while its
     // request is handled; only until the handler returns.
@@ -116,6 +119,8 @@ private:
     void delete_file(const std::string& rel);
     void download(const std::string& rel, bool attachment);
     void upload(const std::string& dir, const std::string& name);
+    // Lists a transfer of this request on the share while it runs.
+    TransferBook::Entry transfer(std::string name, bool upload, std::uint64_t total, std::uint64_t first);
 
     // How receiving a body into a part file ended.
     struct Receipt {
@@ -127,13 +132,13 @@ private:
     // Receives the body into a part file in `folder` and gives it its
     // final name (`final_path`).
     Receipt store(const fs::path& folder, const std::string& name, std::uint64_t length, fs::path& final_path,
-                   std::uint64_t& received);
+                   std::uint64_t& received, std::atomic<std::uint64_t>& progress);
     // Appends up to `length` body bytes to `out`, counting them in
-    // `received` and taking them off the upload's `promise`. Before each
+    // `received` and `progress` and taking them off the upload's `promise`. Before each
     // block it makes sure the block leaves the reserve free on the folder's
     // volume; whatever else fills the disk meanwhile stops the upload there.
     Receipt receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length, std::uint64_t& received,
-                     SpaceBook::Promise& promise);
+                     SpaceBook::Promise& promise, std::atomic<std::uint64_t>& progress);
     // The free space to report when `length` more bytes in `folder` would
     // leave less than the reserve, counting what the uploads under way
     // there still have to write; no value when they fit or the free space

@@ -204,7 +204,8 @@ void Handler::append_upload(std::string_view id_text) {
         share_.resumables.forget(id);
         receipt.error = ec.message();
     } else {
-        receipt = receive(out, upload.folder, *request_.content_length, received, *state.promise);
+        auto listed = transfer(upload.name, true, upload.length, state.offset);
+        receipt = receive(out, upload.folder, *request_.content_length, received, *state.promise, listed.done());
         if (const auto ec = out.close(); ec && receipt.ok()) receipt.error = ec.message();
         // Bytes count once they are in the file, so a write that failed
         // halfway is sent again; those before a stop for space are kept.

@@ -69,9 +69,16 @@ void Handler::download(const std::string& rel, bool attachment) {
         wire_.write(head);
         return;
     }
-    if (!wire_.send_file(head, file, first, length)) return;
+    if (!attachment) {
+        // A view or a player's range request: not a transfer to follow.
+        std::atomic<std::uint64_t> sent{0};
+        wire_.send_file(head, file, first, length, sent);
+        return;
+    }
+    auto listed = transfer(name, false, size, first);
+    if (!wire_.send_file(head, file, first, length, listed.done())) return;
     // Views and a player's range requests are not downloads.
-    if (attachment && !partial) share_.event(DownloadEvent{client(), name, size});
+    if (!partial) share_.event(DownloadEvent{client(), name, size});
 }
 
 void Handler::upload(const std::string& dir, const std::string& name) {
@@ -100,7 +107,8 @@ void Handler::upload(const std::string& dir, const std::string& name) {
     remove_stale_parts(*folder);
     fs::path final_path;
     std::uint64_t received = 0;
-    const Receipt receipt = store(*folder, cleaned, length, final_path, received);
+    auto listed = transfer(cleaned, true, length, 0);
+    const Receipt receipt = store(*folder, cleaned, length, final_path, received, listed.done());
     if (!receipt.ok()) {
         upload_failed(cleaned, receipt);
         return;
@@ -131,8 +139,12 @@ void Handler::upload_failed(const std::string& name, const Receipt& receipt, con
         send_json(500, {{"error", "上傳沒有完成：" + error}}, extra);
 }
 
+TransferBook::Entry Handler::transfer(std::string name, bool upload, std::uint64_t total, std::uint64_t first) {
+    return {share_.transfers, {client(), std::move(name), upload, first, total, first, share_.now()}};
+}
+
 Handler::Receipt Handler::store(const fs::path& folder, const std::string& name, std::uint64_t length,
-                                 fs::path& final_path, std::uint64_t& received) {
+                                 fs::path& final_path, std::uint64_t& received, std::atomic<std::uint64_t>& progress) {
     const fs::path part = folder / utf8_path(new_part_name(name));
     const LivePart live(part);
     SpaceBook::Promise promise(platform::volume_of(folder), length);
@@ -153,7 +165,7 @@ Handler::Receipt Handler::store(const fs::path& folder, const std::string& name,
         return Receipt::failed(ec.message());
     }
 
-    if (Receipt receipt = receive(out, folder, length, received, promise); !receipt.ok()) return receipt;
+    if (Receipt receipt = receive(out, folder, length, received, promise, progress); !receipt.ok()) return receipt;
     if (const auto ec = out.close()) return Receipt::failed(ec.message());
     if (received < length) return Receipt::failed("只收到 " + std::to_string(received) + " / " + std::to_string(length));
     if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return Receipt::failed(ec.message());
@@ -162,7 +174,8 @@ Handler::Receipt Handler::store(const fs::path& folder, const std::string& name,
 }
 
 Handler::Receipt Handler::receive(platform::PartFile& out, const fs::path& folder, std::uint64_t length,
-                                   std::uint64_t& received, SpaceBook::Promise& promise) {
+                                   std::uint64_t& received, SpaceBook::Promise& promise,
+                                   std::atomic<std::uint64_t>& progress) {
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length)));
     while (received < length) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - received));
@@ -172,6 +185,7 @@ Handler::Receipt Handler::receive(platform::PartFile& out, const fs::path& folde
                 return {{}, free};
             if (const auto ec = out.write(block.data(), got)) return Receipt::failed(ec.message());
             received += got;
+            progress.fetch_add(got, std::memory_order_relaxed);
             promise.settle(got);
         }
         if (got < want) break;  // the phone stopped sending

@@ -18,6 +18,7 @@ std::string_view event_kind(const ServerEvent& event) {
                           [](const DownloadEvent&) { return std::string_view("down"); },
                           [](const DeleteEvent&) { return std::string_view("del"); },
                           [](const ErrorEvent&) { return std::string_view("err"); },
+                          [](const LockoutEvent&) { return std::string_view("lockout"); },
                       },
                       event);
 }
@@ -32,6 +33,9 @@ nlohmann::ordered_json event_fields(const ServerEvent& event) {
                           [](const DownloadEvent& e) { return json{{"ip", e.ip}, {"name", e.name}, {"size", e.size}}; },
                           [](const DeleteEvent& e) { return json{{"ip", e.ip}, {"name", e.name}}; },
                           [](const ErrorEvent& e) { return json{{"ip", e.ip}, {"msg", e.msg}}; },
+                          [](const LockoutEvent& e) {
+                              return json{{"ip", e.ip}, {"seconds", e.seconds}, {"foreign", e.foreign}};
+                          },
                       },
                       event);
 }

@@ -38,13 +38,18 @@ struct ErrorEvent {  // a wrong key, or an upload that failed after its checks
     std::string ip;
     std::string msg;
 };
-using ServerEvent = std::variant<VisitEvent, UploadEvent, DownloadEvent, DeleteEvent, ErrorEvent>;
+struct LockoutEvent {  // an address hit the wrong-key limit and is refused for a while
+    std::string ip;
+    int seconds = 0;       // until its oldest failure leaves the window
+    bool foreign = false;  // the requests came from a page of another site
+};
+using ServerEvent = std::variant<VisitEvent, UploadEvent, DownloadEvent, DeleteEvent, ErrorEvent, LockoutEvent>;
 
 using EventFn = std::function<void(const ServerEvent& event)>;
 using RecycleFn = std::function<bool(const std::filesystem::path&)>;
 
 // The event as text for those who pass it on as text (a program's output):
-// its kind ("visit", "up", "down", "del", "err") and its fields.
+// its kind ("visit", "up", "down", "del", "err", "lockout") and its fields.
 std::string_view event_kind(const ServerEvent& event);
 nlohmann::ordered_json event_fields(const ServerEvent& event);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/token.hpp"
@@ -105,17 +106,28 @@ bool ShareState::locked_out(const FailKey& key, double now) {
     return it->second.size() >= kFailsAllowed;
 }
 
+std::optional<LockoutEvent> ShareState::lockout_after(const FailKey& key, const std::vector<Failure>& failures,
+                                                      double now) {
+    if (failures.size() != kFailsAllowed) return std::nullopt;
+    const double left = failures.front().at + kFailWindow - now;
+    return LockoutEvent{key.first, std::max(1, static_cast<int>(std::ceil(left))), key.second == RequestSite::foreign};
+}
+
 bool ShareState::check_key(const std::string& ip, const std::string& key, const std::string& token,
                            RequestSite site) {
+    std::optional<LockoutEvent> lockout;
     {
         std::lock_guard guard(fails_mutex_);
         const FailKey who{ip, site};
         const double now = this->now();
         if (locked_out(who, now)) return false;
         if (same_secret(token, key)) return true;
-        fails_[who].push_back({now, 0});
+        auto& failures = fails_[who];
+        failures.push_back({now, 0});
+        lockout = lockout_after(who, failures, now);
     }
     event(ErrorEvent{ip, "有裝置用錯的通行碼連進來（舊的 QR Code？）"});
+    if (lockout) event(*lockout);
     return false;
 }
 
@@ -126,19 +138,26 @@ bool ShareState::check_cookie(const std::string& ip, const std::vector<std::stri
     // close.
     bool matched = false;
     for (const std::string_view value : values) matched |= same_secret(token, value);
-    std::lock_guard guard(fails_mutex_);
-    const FailKey who{ip, site};
-    const double now = this->now();
-    if (locked_out(who, now)) return false;
-    if (matched) return true;
-    auto& failures = fails_[who];
-    for (const std::string_view value : values) {
-        // Never 0, which marks a wrong key.
-        const std::size_t guess = std::hash<std::string_view>{}(value) | 1;
-        const bool known = std::any_of(failures.begin(), failures.end(),
-                                       [guess](const Failure& f) { return f.guess == guess; });
-        if (!known && failures.size() < kFailsAllowed) failures.push_back({now, guess});
+    std::optional<LockoutEvent> lockout;
+    {
+        std::lock_guard guard(fails_mutex_);
+        const FailKey who{ip, site};
+        const double now = this->now();
+        if (locked_out(who, now)) return false;
+        if (matched) return true;
+        auto& failures = fails_[who];
+        for (const std::string_view value : values) {
+            // Never 0, which marks a wrong key.
+            const std::size_t guess = std::hash<std::string_view>{}(value) | 1;
+            const bool known = std::any_of(failures.begin(), failures.end(),
+                                           [guess](const Failure& f) { return f.guess == guess; });
+            if (!known && failures.size() < kFailsAllowed) {
+                failures.push_back({now, guess});
+                lockout = lockout_after(who, failures, now);
+            }
+        }
     }
+    if (lockout) event(*lockout);
     return false;
 }
 

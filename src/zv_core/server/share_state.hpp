@@ -20,6 +20,7 @@
 #include "zv_core/server/limits.hpp"
 #include "zv_core/server/resumable_store.hpp"
 #include "zv_core/server/server_events.hpp"
+#include "zv_core/server/transfer_book.hpp"
 
 namespace zv_core {
 
@@ -59,6 +60,8 @@ public:
     std::mutex lock;
     // Uploads waiting for the rest of their bytes.
     detail::ResumableStore resumables;
+    // Uploads and downloads under way.
+    TransferBook transfers;
 
     // The seams below may be set at any time; each read sees a whole value.
     // Wall-clock seconds, for the wrong-key window.
@@ -95,6 +98,10 @@ private:
     // older than the window are forgotten, and an address without any
     // leaves no entry behind.
     bool locked_out(const FailKey& key, double now);
+    // The lock-out a new failure just brought about: the seconds until the
+    // oldest failure leaves the window; none while below the limit.
+    static std::optional<LockoutEvent> lockout_after(const FailKey& key, const std::vector<Failure>& failures,
+                                                     double now);
     std::mutex fails_mutex_;
     std::map<FailKey, std::vector<Failure>> fails_;
 };

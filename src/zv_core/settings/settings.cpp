@@ -72,6 +72,38 @@ bool valid_token(std::string_view token) {
     return true;
 }
 
+std::string valid_or_new_token(std::string token) {
+    return valid_token(token) ? token : new_token();
+}
+
+std::string valid_channel(std::string channel) {
+    return channel == "ppp" ? channel : "lan";
+}
+
+// A saved share is taken only with a pool; its other keys follow share 1's
+// rules. An earlier version's file has no list at all.
+std::vector<SavedShare> saved_shares(const json* list) {
+    std::vector<SavedShare> out;
+    if (!list || !list->is_array()) return out;
+    for (const json& entry : *list) {
+        if (out.size() == MAX_SAVED_SHARES) break;
+        if (!entry.is_object()) continue;
+        SavedShare sh;
+        take(entry, "pool", sh.pool);
+        if (sh.pool.empty()) continue;
+        sh.port = port_from(field(entry, "port"));
+        take(entry, "token", sh.token);
+        sh.token = valid_or_new_token(std::move(sh.token));
+        take(entry, "channel", sh.channel);
+        sh.channel = valid_channel(std::move(sh.channel));
+        take(entry, "allow_delete", sh.allow_delete);
+        take(entry, "ip", sh.ip);
+        take(entry, "ip_ppp", sh.ip_ppp);
+        out.push_back(std::move(sh));
+    }
+    return out;
+}
+
 // One key a line, one space of indent, CR LF line ends, no line end after
 // the closing brace.
 std::string settings_text(const Settings& s) {
@@ -86,6 +118,12 @@ std::string settings_text(const Settings& s) {
     record["autostart"] = s.autostart;
     record["close_to_tray"] = s.close_to_tray;
     record["zoom"] = s.zoom;  // a double is always written with a point or an exponent
+    if (!s.shares.empty()) {
+        auto& list = record["shares"] = nlohmann::ordered_json::array();
+        for (const SavedShare& sh : s.shares)
+            list.push_back({{"pool", sh.pool}, {"port", sh.port}, {"token", sh.token}, {"channel", sh.channel},
+                            {"allow_delete", sh.allow_delete}, {"ip", sh.ip}, {"ip_ppp", sh.ip_ppp}});
+    }
     // Non-ASCII as itself, so a Chinese pool folder stays readable in the file.
     const std::string lf = record.dump(1, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace);
     // Strings escape their line breaks, so every raw "\n" is a line end.
@@ -124,10 +162,11 @@ Settings load_settings() {
         take(*file, "autostart", s.autostart);
         take(*file, "close_to_tray", s.close_to_tray);
         take(*file, "zoom", s.zoom);
+        s.shares = saved_shares(field(*file, "shares"));
     }
-    if (!valid_token(s.token)) s.token = new_token();
+    s.token = valid_or_new_token(std::move(s.token));
     if (s.pool.empty()) s.pool = path_utf8(default_pool());
-    if (s.channel != "lan" && s.channel != "ppp") s.channel = "lan";
+    s.channel = valid_channel(std::move(s.channel));
     return s;
 }
 

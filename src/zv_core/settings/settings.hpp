@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "zv_core/server/limits.hpp"
@@ -12,6 +13,23 @@
 namespace zv_core {
 
 inline constexpr std::string_view APP_KEY = "OsterlinZenvelPC";
+
+// A share besides share 1 that was running when the program quit, started
+// again on the next run.
+struct SavedShare {
+    std::string pool;
+    int port = DEFAULT_PORT;
+    std::string token;
+    std::string channel = "lan";
+    bool allow_delete = false;
+    std::string ip;
+    std::string ip_ppp;
+
+    bool operator==(const SavedShare&) const = default;
+};
+
+// At most this many besides share 1.
+inline constexpr std::size_t MAX_SAVED_SHARES = 4;
 
 // Every key of the file, in the order it is written.
 struct Settings {
@@ -25,6 +43,7 @@ struct Settings {
     bool autostart = true;
     bool close_to_tray = true;
     double zoom = 1.0;
+    std::vector<SavedShare> shares;
 
     bool operator==(const Settings&) const = default;
 };
