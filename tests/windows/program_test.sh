@@ -35,7 +35,8 @@ start_program
 wait_for 90 key_answers "$TOKEN" || fail "share 1 does not answer its pass code on its stored port $PORT"
 wait_for 30 window_shown || fail "no main window"
 wait_for 30 text_has lbl_state "$PORT" || fail "the state line does not name port $PORT"
-text_has lbl_url "$SHARE_URL" || fail "the address line does not show $SHARE_URL"
+# The address breaks before its query, so the pass code stays whole.
+text_has lbl_url "http://$ADDR:$PORT/\\n?k=$TOKEN" || fail "the address line does not show $SHARE_URL, broken before ?k="
 for role in var_ch_lan var_autostart; do
     [ "$(field_of $role $COL_CHECK)" = 1 ] || fail "$role is not checked, though the settings say so"
 done

@@ -128,6 +128,7 @@ TEST_F(Window, ABuildMakesTheControlsItsRecordAsksFor) {
 
 TEST_F(Window, ARefreshShowsAndLeavesOutRows) {
     show(body(), refresh(true, true));
+    EXPECT_EQ(text("lbl_url"), "http://192.168.1.20:8765/\n?k=First-Pass-Code1") << "the pass code never wraps";
     EXPECT_TRUE(IsWindowVisible(find("lbl_iphint")));
     EXPECT_TRUE(IsWindowVisible(find("btn_close_wan")));
     EXPECT_FALSE(IsWindowEnabled(find("btn_copy")));

@@ -19,6 +19,14 @@ void enable(HWND control, bool on) {
     if (control && (IsWindowEnabled(control) != FALSE) != on) EnableWindow(control, on);
 }
 
+// The address on two lines, broken before its query: the pass code never
+// wraps, and a reader finds it whole on a line of its own.
+std::string address_text(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos || query == 0) return url;
+    return url.substr(0, query) + "\n" + url.substr(query);
+}
+
 }  // namespace
 
 void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
@@ -35,7 +43,7 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     apply_timer(c, v.timer);
     // The QR area is repainted from the record the shell keeps.
     InvalidateRect(c.lbl_qr, nullptr, FALSE);
-    set_text(c.lbl_url, v.url);
+    set_text(c.lbl_url, address_text(v.url));
     enable(c.btn_copy, v.copy_enabled);
     set_text(c.lbl_iphint, v.hint.text);
     paint(c.lbl_iphint, v.hint.colour);
