@@ -29,7 +29,8 @@ test: deps build
 
 # The core's tests again under AddressSanitizer with UndefinedBehaviorSanitizer,
 # and under ThreadSanitizer: the server shares its pass code, pool and delete
-# flag with every connection thread. The page tests need no second run.
+# flag with every connection thread. The page tests need no second run, nor
+# do those that move gigabytes (ctest names ending in ".big").
 sanitize:
 	$(call sanitized_run,build-asan,address$(comma)undefined)
 	$(call sanitized_run,build-tsan,thread)
@@ -38,7 +39,7 @@ comma := ,
 define sanitized_run
 	cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENVEL_GUI=OFF -DZENVEL_SANITIZE=$(2)
 	cmake --build $(1) -j $(JOBS)
-	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser'
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS) -E '^browser|\.big$$'
 endef
 
 # The Windows program, its installer and the core's tests built with

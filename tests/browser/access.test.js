@@ -141,12 +141,12 @@ test("a pass code changed mid-batch: the refusal page keeps the finished file's 
   const uploads = await HeldUploads.on(page);
   const files = [file("先傳.jpg", 300), file("後傳.jpg", 400), file("最後.jpg", 500)];
   await chooseFiles(page, files);
-  await (await uploads.next()).continue();
+  const held = [await uploads.next(), await uploads.next(), await uploads.next()];
+  await held[0].continue();
   await expectText(page, ".job:first-child .job-msg", "✅ 已傳到電腦");
   await share.command("token Another-Code");
-  // The second upload is refused at its beginning or at its held append,
-  // whichever the page had reached.
-  uploads.next().then((append) => append.continue(), () => {});
+  // The second upload is refused; the third is still held at the browser.
+  await held[1].continue();
   await expectDenied(page, [
     "✅ 已傳到電腦（1 個）：先傳.jpg",
     "⚠️ 沒有傳（2 個）：後傳.jpg、最後.jpg。掃描新的 QR Code 後再傳一次。",

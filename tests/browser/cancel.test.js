@@ -13,38 +13,56 @@ const DONE = "✅ 已傳到電腦";
 
 useBrowser();
 
-test("cancel stops a running upload and removes its part file, and takes a waiting one out of the queue", async (t) => {
+test("cancel stops a running upload and removes its part file", async (t) => {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);
   const throttle = await throttled(page);
   await throttle(256 * 1024);
-  const files = [file("取消我.bin", 4 * 1024 * 1024), file("也不要.bin", 1000), file("留下.bin", 2000)];
-  await chooseFiles(page, files);
+  await chooseFiles(page, [file("取消我.bin", 4 * 1024 * 1024)]);
   await until("the first bytes on the PC", () => partBytes(share) > 100 * 1024);
+  await page.getByRole("button", { name: "取消上傳「取消我.bin」" }).click();
+  await until("the part file removed", () => partFiles(share).length === 0);
+  await expectTexts(page, ".job-name", []);
+  assert.equal(share.exists("取消我.bin"), false);
+});
+
+test("cancel takes a waiting upload out of the queue, and the next one takes the running one's place", async (t) => {
+  const share = await Share.forTest(t);
+  const page = await openPhone(t, share);
+  const uploads = await HeldUploads.on(page);
+  // Three run at once; the rest wait for a place.
+  const files = [file("取消我.bin", 3000), file("一.bin", 1000), file("二.bin", 1000), file("也不要.bin", 1000), file("留下.bin", 2000)];
+  await chooseFiles(page, files);
+  const held = [await uploads.next(), await uploads.next(), await uploads.next()];
+  assert.deepEqual(held.map((h) => uploads.of(h.request()).name), ["取消我.bin", "一.bin", "二.bin"]);
 
   await page.getByRole("button", { name: "取消上傳「也不要.bin」" }).click();
   await page.getByRole("button", { name: "取消上傳「取消我.bin」" }).click();
-  await until("the part file removed", () => partFiles(share).length === 0 || share.exists("留下.bin"));
-  await throttle(-1);
-  await expectTexts(page, ".job-msg", [DONE]);
-  await expectTexts(page, ".job-name", ["留下.bin"]);
-  await expectNames(page, ["留下.bin"]);
-  assert.ok(share.read("留下.bin").equals(files[2].bytes));
+  const next = await uploads.next();
+  assert.equal(uploads.of(next.request()).name, "留下.bin");
+  for (const h of [held[1], held[2], next]) await h.continue();
+  await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
+  await expectTexts(page, ".job-name", ["一.bin", "二.bin", "留下.bin"]);
+  await page.waitForFunction(
+    () => [...document.querySelectorAll("#list .name")].map((n) => n.textContent).sort().join() === "一.bin,二.bin,留下.bin",
+  );
+  for (const f of files.slice(1)) assert.equal(share.exists(f.name), f.name !== "也不要.bin");
   assert.deepEqual(partFiles(share), []);
-  assert.equal(share.exists("取消我.bin"), false);
-  assert.equal(share.exists("也不要.bin"), false);
+  assert.equal(uploads.started, 4);
 });
 
-test("a cancelled upload that is still held at the browser is forgotten by the PC too", async (t) => {
+test("a cancelled upload whose beginning is still held at the browser is given up on the PC too", async (t) => {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);
   const uploads = await HeldUploads.on(page);
   await chooseFiles(page, [file("等著.bin", 5000)]);
-  await uploads.next();
-  assert.equal(partFiles(share).length, 1, "the upload was begun on the PC");
+  const held = await uploads.next();
+  const { id } = uploads.of(held.request());
+  const givenUp = page.waitForRequest((request) => request.method() === "DELETE" && request.url().endsWith("/" + id));
   await page.getByRole("button", { name: "取消上傳「等著.bin」" }).click();
-  await until("the part file removed", () => partFiles(share).length === 0);
+  await givenUp;
   await expectTexts(page, ".job-name", []);
+  assert.deepEqual(partFiles(share), []);
 });
 
 test("an upload cancelled while the PC is away has its part file removed once the PC answers again", async (t) => {

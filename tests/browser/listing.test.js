@@ -67,12 +67,11 @@ test("folders come first, then files newest first with icon, size and local time
   await expectNames(page, names);
 
   assert.deepEqual(await readRows(page), [
-    ...folders.map((name) => ({ icon: "📁", name, sub: "資料夾", actions: [] })),
+    ...folders.map((name) => ({ icon: "📁", name, sub: "資料夾", actions: ["下載成 ZIP"] })),
     ...SAMPLE_FILES.map((file) => ({ icon: file.icon, name: file.name, sub: file.sub, actions: ["下載到手機"] })),
   ]);
-  const links = await page.$$eval("#list .row", (rows) =>
+  const links = await page.$$eval("#list .row.file", (rows) =>
     rows
-      .filter((row) => row.querySelector(".act"))
       .map((row) => {
         const view = row.querySelector(".name");
         const download = row.querySelector(".act");
@@ -94,6 +93,11 @@ test("folders come first, then files newest first with icon, size and local time
       download: "/f/" + encodeURIComponent(name) + "?dl=1",
       saveAs: name,
     })),
+  );
+  // A folder's button fetches the whole folder as one ZIP.
+  assert.deepEqual(
+    await page.$$eval("#list .row:not(.file) .act", (zips) => zips.map((zip) => zip.getAttribute("href"))),
+    folders.map((name) => "/api/zip?dir=" + encodeURIComponent(name)),
   );
 });
 
@@ -190,7 +194,7 @@ test("delete buttons appear at the next listing once the PC allows deletion, and
   await expectTexts(page, "#list .del", ["🗑", "🗑"]);
   assert.deepEqual(
     (await readRows(page)).map((row) => row.actions),
-    [[], ["下載到手機", "刪除"], ["下載到手機", "刪除"]],
+    [["下載成 ZIP"], ["下載到手機", "刪除"], ["下載到手機", "刪除"]],
   );
 
   // Each refusal is told in an alert; the list is read again after it.
@@ -228,7 +232,7 @@ test("the folder is in the address: Back, Forward, reload and a shared link all 
   const address = () => decodeURIComponent(new URL(page.url()).hash);
 
   // A tap anywhere on a folder's row opens it, not only on its name.
-  await page.locator("#list .row", { hasText: "旅行" }).click({ position: { x: 300, y: 20 } });
+  await page.locator("#list .row", { hasText: "旅行" }).click({ position: { x: 240, y: 20 } });
   await expectText(page, "#crumb", "📁 分享池 / 旅行");
   await page.getByText("2025 夏天", { exact: true }).click();
   await expectNames(page, ["海.jpg"]);

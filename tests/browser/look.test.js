@@ -7,7 +7,7 @@ const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectNames } = require("./support/expect");
-const { SAMPLE_FILES, startSampleShare, serverOrder } = require("./support/sample_pool");
+const { SAMPLE_FILES, SAMPLE_FOLDERS, startSampleShare, serverOrder } = require("./support/sample_pool");
 const { PALETTES, rgb, readPalette, readPainted } = require("./support/palettes");
 
 useBrowser();
@@ -17,10 +17,10 @@ test("touch targets are phone-sized, the header stays on top, and long names nev
   const page = await openPhone(t, share);
   await expectNames(page, await serverOrder(page, share));
 
-  const buttons = await page.$$eval(".act, #refresh", (nodes) =>
+  const buttons = await page.$$eval(".act, #refresh, #select, #upload-folder, #note-box summary", (nodes) =>
     nodes.map((node) => node.getBoundingClientRect()).map(({ width, height }) => ({ width, height })),
   );
-  assert.equal(buttons.length, 2 * SAMPLE_FILES.length + 1);
+  assert.equal(buttons.length, 2 * SAMPLE_FILES.length + SAMPLE_FOLDERS.length + 4);
   for (const { width, height } of buttons) assert.ok(width >= 44 && height >= 40, `${width} x ${height}`);
   assert.equal((await page.locator("#upload").boundingBox()).width, 390 - 2 * 16);
   assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);

@@ -4,7 +4,7 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
-const { HeldUploads } = require("./support/held_uploads");
+const { HeldUploads, readMetadata, carriesBytes } = require("./support/held_uploads");
 const { useBrowser, openPhone, chooseFiles, screenshot } = require("./support/phone");
 const { expectTexts } = require("./support/expect");
 const { file, partFiles, partBytes, until, throttled } = require("./support/uploads");
@@ -15,32 +15,41 @@ useBrowser();
 
 const message = (page, index) => page.locator(".job-msg").nth(index).textContent();
 
-// A phone on a share whose uploads go out at 256 KB/s, with every append it
-// starts recorded: its upload's address and its offset.
+// A phone on a share whose uploads go out at 256 KB/s, with every send of
+// bytes it starts recorded: its upload and its offset.
 async function slowPhone(t) {
   const share = await Share.forTest(t);
   const page = await openPhone(t, share);
   const throttle = await throttled(page);
   const appends = [];
+  const names = new Map();
   page.on("request", (request) => {
-    if (request.method() === "PATCH") appends.push({ url: request.url(), offset: Number(request.headers()["upload-offset"]) });
+    if (!carriesBytes(request)) return;
+    if (request.method() === "POST") {
+      const { id, name } = readMetadata(request.headers()["upload-metadata"]);
+      names.set(id, name);
+      appends.push({ id, name, offset: 0 });
+    } else {
+      const id = new URL(request.url()).pathname.split("/").pop();
+      appends.push({ id, name: names.get(id), offset: Number(request.headers()["upload-offset"]) });
+    }
   });
   await throttle(256 * 1024);
   return { share, page, throttle, appends };
 }
 
-test("a share stopped and started mid-upload: the upload goes on from its offset and the queue follows", async (t) => {
+test("a share stopped and started mid-upload: the upload goes on from its offset while the small files beside it are done", async (t) => {
   const { share, page, throttle, appends } = await slowPhone(t);
   const big = file("大影片.mp4", 3 * 1024 * 1024 + 17);
   const queued = [file("照片 1.jpg", 40 * 1024), file("照片 2.jpg", 50 * 1024)];
 
   await chooseFiles(page, [big, ...queued]);
   await until("a quarter of the big file on the PC", () => partBytes(share) > 700 * 1024);
+  await until("the small files beside it done", async () => (await message(page, 1)) === DONE && (await message(page, 2)) === DONE);
   await screenshot(page, "upload-running");
 
   assert.ok("stopped" in (await share.command("stop")));
   await page.waitForFunction(() => document.querySelector(".job-msg").textContent.startsWith("⏳ 連不到電腦"));
-  assert.deepEqual(await Promise.all([message(page, 1), message(page, 2)]), ["等待中… 40.0 KB", "等待中… 50.0 KB"]);
   const kept = partBytes(share);
   assert.ok(kept > 700 * 1024, `${kept} bytes kept`);
   await screenshot(page, "upload-away");
@@ -61,7 +70,8 @@ test("a share stopped and started mid-upload: the upload goes on from its offset
   for (const f of [big, ...queued]) assert.ok(share.read(f.name).equals(f.bytes), f.name);
   assert.deepEqual(partFiles(share), []);
   // The big file went out twice only from where the PC had it.
-  const bigAppends = appends.filter((a) => a.url === appends[0].url);
+  const bigAppends = appends.filter((a) => a.name === big.name);
+  assert.equal(new Set(bigAppends.map((a) => a.id)).size, 1, "one upload id throughout");
   assert.equal(bigAppends.length, 2);
   assert.equal(bigAppends[0].offset, 0);
   assert.ok(bigAppends[1].offset >= kept - 1 && bigAppends[1].offset > 0, JSON.stringify(bigAppends));
@@ -81,7 +91,7 @@ test("the program quit and run again with the same pass code: the upload goes on
   await expectTexts(page, ".job-msg", [DONE]);
   assert.ok(share.read(big.name).equals(big.bytes));
   assert.deepEqual(partFiles(share), []);
-  assert.equal(new Set(appends.map((a) => a.url)).size, 1, "one upload id throughout");
+  assert.equal(new Set(appends.map((a) => a.id)).size, 1, "one upload id throughout");
   // The rest went out from what the PC had kept, at least what was there
   // before the quit.
   assert.equal(appends.length, 2);

@@ -17,46 +17,63 @@ const CUT_OFF = "❌ 連線中斷，沒有傳完（電腦那邊會自動清掉�
 useBrowser();
 
 
+// Waits for the batch line to begin and end so (the middle holds bytes and
+// speeds that depend on timing).
+async function expectBatch(page, begins, ends) {
+  await page.waitForFunction(
+    ([b, e]) => {
+      const text = document.querySelector("#batch-line").textContent;
+      return text.startsWith(b) && text.endsWith(e);
+    },
+    [begins, ends],
+  ).catch(async (error) => {
+    assert.equal(await page.textContent("#batch-line"), begins + "…" + ends);
+    throw error;
+  });
+}
+
 // Pauses the page's clock, so that nothing it times runs until the test says.
 async function pauseClock(page) {
   await page.clock.pauseAt(Date.now() + 1000);
 }
 
-test("files upload one at a time in choosing order, each into the folder shown when it was queued", async (t) => {
+test("three files upload at once in choosing order, each beginning with its bytes, into the folder shown when it was queued", async (t) => {
   const share = await Share.forTest(t);
   share.mkdir("收件 匣");
   const page = await openPhone(t, share);
   const uploads = await HeldUploads.on(page);
-  const together = [file("一 號.jpg", 700), file("二號.mp4", 2048), file("三號.bin", 1536000)];
-  const later = file("四號.txt", 10);
+  const together = [file("一 號.jpg", 700), file("二號.mp4", 2048), file("三號.bin", 1536000), file("四號.png", 3000)];
+  const later = file("五號.txt", 10);
 
   await chooseFiles(page, together);
-  const first = await uploads.next();
+  const held = [await uploads.next(), await uploads.next(), await uploads.next()];
   await expectTexts(page, ".job-name", together.map((f) => f.name));
-  await expectTexts(page, ".job:not(:first-child) .job-msg", ["等待中… 2.0 KB", "等待中… 1.5 MB"]);
-  await expectText(page, "#batch", "已傳 0 / 3 個檔案");
+  await expectTexts(page, ".job:nth-child(4) .job-msg", ["等待中… 2.9 KB"]);
+  await expectText(page, "#batch-line", "已傳 0 / 4 個檔案　0 B / 1.5 MB");
   assert.equal(await page.$eval("#pick", (chooser) => chooser.value), "", "the same files can be chosen again");
 
   await page.getByText("收件 匣", { exact: true }).click();
   await expectText(page, "#crumb", "📁 分享池 / 收件 匣");
   await chooseFiles(page, [later]);
   await expectTexts(page, ".job-name", [...together, later].map((f) => f.name));
-  await expectText(page, "#batch", "已傳 0 / 4 個檔案");
+  await expectText(page, "#batch-line", "已傳 0 / 5 個檔案　0 B / 1.5 MB");
+  assert.equal(uploads.started, 3, "three uploads run at once");
 
+  // One request each: the beginning carries the whole file.
   const expected = [...together.map((f) => ({ ...f, dir: "" })), { ...later, dir: "收件 匣" }];
   for (const [index, job] of expected.entries()) {
-    const upload = index === 0 ? first : await uploads.next();
-    assert.equal(uploads.started, index + 1, "only one upload runs at a time");
+    const upload = index < 3 ? held[index] : await uploads.next();
     const request = upload.request();
-    assert.equal(request.method(), "PATCH");
-    assert.deepEqual(uploads.of(request), { dir: job.dir, name: job.name, length: String(job.bytes.length) });
-    assert.equal(request.headers()["upload-offset"], "0");
+    assert.equal(request.method(), "POST");
+    const { dir, name } = uploads.of(request);
+    assert.deepEqual({ dir, name, length: request.headers()["upload-length"] }, { dir: job.dir, name: job.name, length: String(job.bytes.length) });
     assert.ok(request.postDataBuffer().equals(job.bytes));
     await upload.continue();
+    if (index < 3) assert.ok(uploads.started <= index + 4);
   }
 
   await expectNames(page, [later.name]);
-  await expectText(page, "#batch", "已傳 4 / 4 個檔案");
+  await expectText(page, "#batch-line", "已傳 5 / 5 個檔案　1.5 MB / 1.5 MB");
   for (const job of expected) assert.ok(share.read(job.dir ? job.dir + "/" + job.name : job.name).equals(job.bytes));
   assert.equal(uploads.started, expected.length);
 });
@@ -94,7 +111,7 @@ test("a taken name is stored under a new one, and the finished card stays until 
   await expectTexts(page, ".job-name", [second.name]);
   await chooseFiles(page, [third]);
   await expectTexts(page, ".job-name", [third.name]);
-  await expectText(page, "#batch", "已傳 1 / 1 個檔案");
+  await expectText(page, "#batch-line", "已傳 1 / 1 個檔案　6 B / 6 B");
 });
 
 test("a name cleaned for the PC is told as such, not as a taken one", async (t) => {
@@ -113,13 +130,14 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
     {
       file: file("滿了.mov", 10),
       begin: (route) => route.fulfill({ status: 507, json: { error: "電腦的硬碟空間不夠（剩 1.0 GB）" } }),
-      message: "❌ 電腦的硬碟空間不夠（剩 1.0 GB）",
+      message: "❌ 電腦的硬碟空間不夠（剩 1.0 GB）：電腦要留 50 MB 給自己用，請在電腦上清出空間後按「↻ 重試」",
     },
-    { file: file("沒說.mov", 10), begin: (route) => route.fulfill({ status: 500, json: {} }), message: "❌ 上傳失敗 500" },
+    { file: file("沒說.mov", 10), begin: (route) => route.fulfill({ status: 500, json: {} }), message: "❌ 電腦那邊出錯了（500）：按「↻ 重試」會從斷掉的地方接著傳" },
+    { file: file("不讓.mov", 10), begin: (route) => route.fulfill({ status: 400, json: {} }), message: "❌ 上傳失敗 400" },
     {
       file: file("寫不下.mov", 10),
-      append: (route) => route.fulfill({ status: 500, json: { error: "上傳沒有完成：No space left on device" } }),
-      message: "❌ 上傳沒有完成：No space left on device",
+      begin: (route) => route.fulfill({ status: 500, json: { error: "上傳沒有完成：電腦的硬碟滿了" } }),
+      message: "❌ 上傳沒有完成：電腦的硬碟滿了：按「↻ 重試」會從斷掉的地方接著傳",
     },
     { file: file("好的.mov", 10), message: DONE },
   ];
@@ -136,7 +154,7 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
       } else {
         outcome = ids.get(new URL(request.url()).pathname.split("/").pop());
       }
-      const answer = outcome && (request.method() === "POST" ? outcome.begin : request.method() === "PATCH" && outcome.append);
+      const answer = outcome && request.method() === "POST" && outcome.begin;
       // Each refusal happens once: a retry goes through.
       if (!answer || once.has(outcome)) return route.continue();
       once.add(outcome);
@@ -146,20 +164,21 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
 
   await chooseFiles(page, outcomes.map((o) => o.file));
   await expectTexts(page, ".job-msg", outcomes.map((o) => o.message));
-  await expectText(page, "#batch", "已傳 1 / 4 個檔案，3 個沒傳完");
+  await expectBatch(page, "已傳 1 / 5 個檔案", "，4 個沒傳完");
   await expectNames(page, ["好的.mov"]);
   const looks = await page.$$eval(".job", (cards) =>
     cards.map((card) => [getComputedStyle(card).borderColor, getComputedStyle(card.querySelector(".job-msg")).color]),
   );
   const failedLook = [rgb(PALETTES.light.err), rgb(PALETTES.light.err)];
   const finishedLook = [rgb(PALETTES.light.line), rgb(PALETTES.light.dim)];
-  assert.deepEqual(looks, [failedLook, failedLook, failedLook, finishedLook]);
+  assert.deepEqual(looks, [failedLook, failedLook, failedLook, failedLook, finishedLook]);
   const buttons = await page.$$eval(".job", (cards) =>
     cards.map((card) => [...card.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))),
   );
   assert.deepEqual(buttons, [
     ["重試上傳「滿了.mov」", "移除「滿了.mov」"],
     ["重試上傳「沒說.mov」", "移除「沒說.mov」"],
+    ["重試上傳「不讓.mov」", "移除「不讓.mov」"],
     ["重試上傳「寫不下.mov」", "移除「寫不下.mov」"],
     ["收起「好的.mov」的通知"],
   ]);
@@ -168,10 +187,14 @@ test("failed uploads keep their card with the reason, retry and dismiss, and the
   await page.getByRole("button", { name: "移除「沒說.mov」" }).click();
   await page.getByRole("button", { name: "重試上傳「滿了.mov」" }).click();
   await page.getByRole("button", { name: "重試上傳「寫不下.mov」" }).click();
-  await expectTexts(page, ".job-name", ["滿了.mov", "寫不下.mov", "好的.mov"]);
-  await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
-  await expectText(page, "#batch", "已傳 3 / 3 個檔案");
-  for (const o of [outcomes[0], outcomes[2], outcomes[3]]) assert.ok(share.read(o.file.name).equals(o.file.bytes));
+  await expectTexts(page, ".job-name", ["滿了.mov", "不讓.mov", "寫不下.mov", "好的.mov"]);
+  await expectTexts(page, ".job-msg", [DONE, outcomes[2].message, DONE, DONE]);
+  await expectBatch(page, "已傳 3 / 4 個檔案", "，1 個沒傳完");
+  // What is left failed is retried with one tap for all.
+  await page.getByRole("button", { name: "重試所有沒傳完的檔案" }).click();
+  await expectTexts(page, ".job-msg", [DONE, DONE, DONE, DONE]);
+  await expectBatch(page, "已傳 4 / 4 個檔案", "40 B");
+  for (const o of [outcomes[0], outcomes[2], outcomes[3], outcomes[4]]) assert.ok(share.read(o.file.name).equals(o.file.bytes));
   assert.deepEqual(partFiles(share), []);
 });
 

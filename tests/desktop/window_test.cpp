@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QTimer>
 #include <QComboBox>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include "deck_ui/palette.hpp"
 #include "window_fixture.hpp"
 #include "zenvel/view/qr_view.hpp"
+#include "zenvel/qt/elided_label.hpp"
 #include "zenvel/qt/refresh.hpp"
 #include "zenvel/qt/widgets.hpp"
 
@@ -150,6 +152,43 @@ TEST_F(Window, StoppedThenStartedByTheRunButton) {
     EXPECT_TRUE(find("var_dur")->isEnabled());
     EXPECT_TRUE(find<Btn>("btn_timer")->enabled());
     EXPECT_EQ(find<QLabel>("lbl_dev")->text(), "還沒有手機連進來");
+}
+
+// A phone's text shows on one line under the transfers, cut to the width
+// it has, and its button copies all of it without a log line; there is no
+// row before the first text or once the share stops.
+TEST_F(Window, TheLatestTextShowsOnOneLineAndItsButtonCopiesItWhole) {
+    auto& a = start();
+    QWidget* row = find("text_box");
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isVisibleTo(&shell->window()));
+
+    const std::string text = "<b>第一行</b>\nhttps://example.com/" + std::string(300, 'q');
+    a.cur().server.event(zv_core::TextEvent{"192.168.1.50", text});
+    a.poll();
+    QApplication::processEvents();
+    EXPECT_TRUE(row->isVisibleTo(&shell->window()));
+    auto* line = find<zenvel_qt::ElidedLabel>("lbl_text");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().startsWith("💬 手機 傳來的文字：<b>第一行</b> ⏎ https://example.com/qqq")) << line->text().toStdString();
+    EXPECT_EQ(line->textFormat(), Qt::PlainText) << "a phone's markup is shown, never applied";
+    const QString shown = line->shown_text();
+    EXPECT_TRUE(shown.startsWith("💬 手機")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("…")) << shown.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width());
+    EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing());
+    auto* copy = find<Btn>("btn_copy_text");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), "📋 複製文字");
+
+    const QString log_before = c().log->text();
+    QGuiApplication::clipboard()->setText("before");
+    press(copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), qs(text));
+    EXPECT_EQ(c().log->text(), log_before);
+
+    a.stop_share(a.cur());
+    EXPECT_FALSE(find("text_box")->isVisibleTo(&shell->window()));
 }
 
 TEST_F(Window, StepsTextAndHintFollowTheChannel) {

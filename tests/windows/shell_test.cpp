@@ -152,6 +152,43 @@ TEST_F(Window, ARefreshShowsAndLeavesOutRows) {
     EXPECT_TRUE(IsWindowEnabled(find("btn_copy")));
 }
 
+const std::string kLongTextLine = "💬 iPhone 傳來的文字：https://example.com/" + std::string(200, 'q');
+
+// A phone's latest text: one line, cut to the width it has, with its copy
+// button beside it; without one the row takes no room.
+TEST_F(Window, TheLatestTextTakesOneLineBesideItsCopyButton) {
+    show(body(), refresh(false, false));
+    EXPECT_FALSE(IsWindowVisible(find("lbl_text")));
+    EXPECT_FALSE(IsWindowVisible(find("btn_copy_text")));
+    const LONG timer_without = rect(find("lbl_timer")).top;
+
+    zenvel::RefreshView with_text = refresh(false, false);
+    with_text.text_line = kLongTextLine;
+    shell.refresh(with_text);
+    const HWND line = find("lbl_text");
+    EXPECT_TRUE(IsWindowVisible(line));
+    EXPECT_TRUE(IsWindowVisible(find("btn_copy_text")));
+    EXPECT_EQ(text("btn_copy_text"), "📋 複製文字");
+    const std::string shown = text("lbl_text");
+    EXPECT_TRUE(shown.starts_with("💬 iPhone 傳來的文字：https://example.com/qqq")) << shown;
+    EXPECT_TRUE(shown.ends_with("qq…")) << shown;
+    const RECT box = rect(line);
+    EXPECT_LE(deck_ui::win::text_width(line), box.right - box.left);
+    EXPECT_LT(box.bottom - box.top, 2 * deck_ui::win::label_height(find("lbl_dev"), 10000));
+    EXPECT_LE(box.right, rect(find("btn_copy_text")).left);
+    EXPECT_GT(rect(find("lbl_timer")).top, timer_without);
+
+    // A short one is shown whole.
+    with_text.text_line = "💬 手機 傳來的文字：短";
+    shell.refresh(with_text);
+    EXPECT_EQ(text("lbl_text"), "💬 手機 傳來的文字：短");
+
+    shell.refresh(refresh(false, false));
+    EXPECT_FALSE(IsWindowVisible(find("lbl_text")));
+    EXPECT_FALSE(IsWindowVisible(find("btn_copy_text")));
+    EXPECT_EQ(rect(find("lbl_timer")).top, timer_without);
+}
+
 TEST_F(Window, TheLogKeepsItsLinesThroughABuildAndComesBeforeTheFooterInTabOrder) {
     show(body(), refresh(false, false));
     shell.log("▶ 開始分享", zenvel::LogTag::ok);
@@ -208,7 +245,9 @@ TEST_P(Layout, NothingOverlapsAndEverythingFitsTheWidth) {
     RECT r;
     GetWindowRect(shell.window(), &r);
     shell.dpi_changed(GetParam().dpi, r);
-    show(body(false, 5), refresh(true, true));
+    zenvel::RefreshView everything = refresh(true, true);
+    everything.text_line = kLongTextLine;
+    show(body(false, 5), everything);
     std::vector<Child> shown;
     for (const auto& child : children())
         if (IsWindowVisible(child.hwnd) && !child.role.empty()) shown.push_back(child);

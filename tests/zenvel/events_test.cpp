@@ -13,6 +13,7 @@ using zenvel::LogTag;
 using zv_core::DeleteEvent;
 using zv_core::DownloadEvent;
 using zv_core::ErrorEvent;
+using zv_core::TextEvent;
 using zv_core::UploadEvent;
 using zv_core::VisitEvent;
 
@@ -108,6 +109,86 @@ TEST_F(Events, ALockOutIsToldInABalloonWhileHidden) {
     a.poll();
     ASSERT_EQ(ui.balloons.size(), 1u);
     EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel：擋下一個位址", "192.168.1.77 打錯通行碼太多次，30 秒內擋下它的連線。"}));
+}
+
+// A phone's text, from its request on: logged once on one line, shown on
+// the window's line, and copied whole without another log line.
+TEST_F(Events, ATextIsLoggedShownAndCopiedWhole) {
+    auto& a = start();
+    auto& sh = a.cur();
+    const int port = sh.server.port();
+    EXPECT_EQ(request(port, "GET", "/?k=" + sh.token, {{"User-Agent", "Mozilla/5.0 (iPhone)"}}).status, 302);
+    const std::string link = "https://example.com/" + std::string(200, 'p');
+    EXPECT_EQ(request(port, "POST", "/api/text", {{"Cookie", "zv=" + sh.token}}, "地址：台北市\r\n" + link).status, 200);
+    a.poll();
+    const std::string shown = "地址：台北市 ⏎ https://example.com/" + std::string(173, 'p') + "…";
+    EXPECT_EQ(ui.lines.back(), (LogLine{"💬 iPhone 傳來一段文字：「" + shown + "」", LogTag::ok}));
+    EXPECT_EQ(ui.view().text_line, "💬 iPhone 傳來的文字：" + shown);
+    const auto logged = ui.lines.size();
+    a.copy_text();
+    EXPECT_EQ(ui.clipboard, "地址：台北市\n" + link);
+    EXPECT_EQ(ui.lines.size(), logged);
+    EXPECT_TRUE(ui.balloons.empty());  // the window is shown
+
+    // The latest text replaces the one before; a phone never seen is named
+    // as on the other lines.
+    raise(sh, TextEvent{"192.168.1.99", "第二段"});
+    a.poll();
+    EXPECT_EQ(ui.lines.back().text, "💬 手機 傳來一段文字：「第二段」");
+    EXPECT_EQ(ui.view().text_line, "💬 手機 傳來的文字：第二段");
+    a.copy_text();
+    EXPECT_EQ(ui.clipboard, "第二段");
+}
+
+TEST_F(Events, EachShareKeepsItsLatestTextUntilItStops) {
+    auto& a = start();
+    auto& s1 = a.cur();
+    auto* s2 = a.new_share(folder("two"));  // and shown
+    raise(s1, TextEvent{"192.168.1.5", "給一"});
+    a.poll();
+    EXPECT_EQ(ui.lines.back().text, "[分享 1] 💬 手機 傳來一段文字：「給一」");
+    EXPECT_EQ(ui.view().text_line, "");
+    ui.clipboard = "before";
+    a.copy_text();
+    EXPECT_EQ(ui.clipboard, "before") << "share 2 has no text";
+
+    raise(*s2, TextEvent{"192.168.1.6", "給二"});
+    a.poll();
+    EXPECT_EQ(ui.view().text_line, "💬 手機 傳來的文字：給二");
+    a.switch_(s1);
+    EXPECT_EQ(ui.view().text_line, "💬 手機 傳來的文字：給一");
+    a.copy_text();
+    EXPECT_EQ(ui.clipboard, "給一");
+
+    a.stop_share(s1);
+    EXPECT_EQ(ui.view().text_line, "");
+    ui.clipboard = "before";
+    a.copy_text();
+    EXPECT_EQ(ui.clipboard, "before");
+    // A text still queued when its share stopped is logged, not kept.
+    raise(s1, TextEvent{"192.168.1.5", "晚到"});
+    a.poll();
+    EXPECT_EQ(ui.lines.back().text, "[分享 1] 💬 手機 傳來一段文字：「晚到」");
+    EXPECT_FALSE(s1.latest_text);
+    a.switch_(*s2);
+    EXPECT_EQ(ui.view().text_line, "💬 手機 傳來的文字：給二");
+}
+
+TEST_F(Events, ATextBalloonOnlyWhileHidden) {
+    auto& a = start();
+    raise(a.cur(), TextEvent{"192.168.1.5", "shown"});
+    a.poll();
+    EXPECT_TRUE(ui.balloons.empty());
+    ui.hidden_ = true;
+    raise(a.cur(), TextEvent{"192.168.1.5", "第一行\n" + std::string(70, 'x')});
+    a.poll();
+    ASSERT_EQ(ui.balloons.size(), 1u);
+    EXPECT_EQ(ui.balloons[0], (Dialog{"Zenvel", "收到 手機 傳來的文字：第一行 ⏎ " + std::string(56, 'x') + "…"}));
+    a.new_share(folder("two"));
+    raise(*a.share(2), TextEvent{"192.168.1.6", "短"});
+    a.poll();
+    ASSERT_EQ(ui.balloons.size(), 2u);
+    EXPECT_EQ(ui.balloons[1], (Dialog{"Zenvel", "分享 2 收到 手機 傳來的文字：短"}));
 }
 
 TEST_F(Events, LinesCarryTheShareOnlyWhileSeveralExist) {

@@ -25,8 +25,8 @@ TEST_F(DownloadTest, WholeAttachmentRaisesDown) {
     EXPECT_TRUE(r.body == content);
     EXPECT_EQ(r.header_names(),
               (std::vector<std::string>{"Server", "Date", "Content-Type", "Content-Length", "Content-Disposition",
-                                        "Accept-Ranges", "Cache-Control", "X-Content-Type-Options",
-                                        "Content-Security-Policy", "Connection"}));
+                                        "Accept-Ranges", "Cache-Control", "X-Content-Type-Options", "ETag",
+                                        "Last-Modified", "Content-Security-Policy", "Connection"}));
     EXPECT_EQ(r.header("Server"), "Zenvel/1");
     EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
     EXPECT_EQ(r.header("Content-Length"), std::to_string(kSize));
@@ -116,6 +116,87 @@ TEST_F(DownloadTest, HeadHasTheSameHeadersNoBodyNoDown) {
     EXPECT_EQ(head.header("Content-Disposition").value_or("").rfind("attachment", 0), 0u);
     EXPECT_EQ(next.status, 206) << "HEAD sent no body bytes before the next answer";
     EXPECT_TRUE(share.events.of_kind("down").empty());
+}
+
+// The tag names the size, the change time to the nanosecond and the file
+// itself: a file changed in place or replaced by another gets another one,
+// even one of the same size and time.
+TEST_F(DownloadTest, ValidatorsNameThisVersionOfTheFile) {
+    using namespace std::chrono;
+    const fs::path path = share.pool / u8("照片 1.jpg");
+    // The C library under Windows sets whole seconds only.
+    const nanoseconds step = ON_WINDOWS ? nanoseconds{seconds{1}} : nanoseconds{1};
+    const auto changed = sys_seconds{seconds{784111777}} + (ON_WINDOWS ? nanoseconds{0} : nanoseconds{123456789});
+    fs::last_write_time(path, fs::file_time_type::clock::from_sys(changed));
+    const Response got = share.get(kPhotoPath);
+    const std::string tag = got.header("ETag").value_or("");
+    // The size and the change time in nanoseconds, in hexadecimal.
+    EXPECT_EQ(tag.rfind(ON_WINDOWS ? "\"300007-ae1b981bc490a00-" : "\"300007-ae1b981c3a4d715-", 0), 0u) << tag;
+    EXPECT_EQ(tag.back(), '"');
+    EXPECT_EQ(got.header("Last-Modified"), "Sun, 06 Nov 1994 08:49:37 GMT");
+    const Response head = share.call("HEAD", kPhotoPath);
+    EXPECT_EQ(head.header("ETag"), tag);
+    EXPECT_EQ(head.header("Last-Modified"), got.header("Last-Modified"));
+
+    fs::last_write_time(path, fs::file_time_type::clock::from_sys(changed + step));
+    const std::string touched = share.get(kPhotoPath).header("ETag").value_or("");
+    EXPECT_NE(touched, tag);
+
+    const fs::path twin = share.pool / "twin.jpg";
+    write_file(twin, content);
+    fs::last_write_time(twin, fs::last_write_time(path));
+    fs::rename(twin, path);
+    const std::string replaced = share.get(kPhotoPath).header("ETag").value_or("");
+    EXPECT_NE(replaced, touched);
+    EXPECT_EQ(replaced.substr(0, touched.rfind('-')), touched.substr(0, touched.rfind('-')));
+}
+
+TEST_F(DownloadTest, ConditionalRequests) {
+    const Response plain = share.get(kPhotoPath);
+    const std::string tag = plain.header("ETag").value_or("none");
+    const std::string date = plain.header("Last-Modified").value_or("none");
+    const std::string other = "\"300007-1-1\"";
+    struct Case {
+        std::string what;
+        ShareFixture::Fields fields;
+        int status;
+        std::uint64_t first = 0, count = 0;  // the bytes of the answer
+    };
+    const std::vector<Case> cases{
+        {"a range of this version, by tag", {{"Range", "bytes=100-199"}, {"If-Range", tag}}, 206, 100, 100},
+        {"a range of this version, by date", {{"Range", "bytes=-5"}, {"If-Range", date}}, 206, kSize - 5, 5},
+        {"a range of another version", {{"Range", "bytes=100-199"}, {"If-Range", other}}, 200, 0, kSize},
+        {"a range under a weak tag", {{"Range", "bytes=100-199"}, {"If-Range", "W/" + tag}}, 200, 0, kSize},
+        {"a range of another time",
+         {{"Range", "bytes=100-199"}, {"If-Range", "Thu, 01 Jan 1970 00:00:00 GMT"}}, 200, 0, kSize},
+        {"a range beyond another version", {{"Range", "bytes=9999999-"}, {"If-Range", other}}, 200, 0, kSize},
+        {"If-Range without a range", {{"If-Range", tag}}, 200, 0, kSize},
+        {"unchanged", {{"If-None-Match", tag}}, 304},
+        {"unchanged among others", {{"If-None-Match", other + ", W/" + tag}}, 304},
+        {"anything", {{"If-None-Match", "*"}}, 304},
+        {"unchanged, with a range", {{"If-None-Match", tag}, {"Range", "bytes=0-0"}}, 304},
+        {"changed", {{"If-None-Match", other}}, 200, 0, kSize},
+    };
+    // One connection throughout: an answer without a body leaves it usable.
+    RawClient client(share.port);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.send(request_text("GET", kPhotoPath, share.with_cookie(c.fields)));
+        const Response r = client.read();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.body == content.substr(c.first, c.count));
+        EXPECT_EQ(r.header("ETag"), tag);
+        if (c.status == 304) {
+            EXPECT_EQ(r.header_names(), (std::vector<std::string>{"Server", "Date", "Cache-Control",
+                                                                  "X-Content-Type-Options", "ETag", "Last-Modified"}));
+            EXPECT_EQ(r.header("Cache-Control"), "no-store");
+        }
+    }
+    client.send(request_text("HEAD", kPhotoPath, share.with_cookie({{"If-None-Match", tag}})));
+    EXPECT_EQ(client.read(true).status, 304);
+    client.send(request_text("GET", kPhotoPath + "?dl=1", share.with_cookie({{"If-None-Match", tag}})));
+    EXPECT_EQ(client.read().status, 304);
+    EXPECT_TRUE(share.events.of_kind("down").empty()) << "nothing was sent";
 }
 
 TEST(Download, EmptyFileIgnoresRangeAndRaisesNoDown) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "zv_core/server/file_validators.hpp"
 #include "zv_core/server/http_util.hpp"
 #include "zv_core/server/token.hpp"
 
@@ -346,6 +347,74 @@ TEST(HttpDate, GmtFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(zv_core::http_date(time_point_cast<system_clock::duration>(c.when)), c.text);
+    }
+}
+
+// ---------------------------------------------------------------- validators of a served file
+
+TEST(FileValidators, TagAndDateOfAStamp) {
+    // 5 GiB + 7 bytes, changed 1994-11-06 08:49:37.123456789 (and before 1970).
+    const zv_core::platform::FileStamp stamp{5368709127, 784111777123456789, 0x1234abcd};
+    EXPECT_EQ(zv_core::entity_tag(stamp), "\"140000007-ae1b981c3a4d715-1234abcd\"");
+    EXPECT_EQ(zv_core::last_modified(stamp), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_EQ(zv_core::last_modified({1, -1, 1}), "Wed, 31 Dec 1969 23:59:59 GMT");
+    // Any one of the three makes another tag.
+    for (const zv_core::platform::FileStamp& other :
+         {zv_core::platform::FileStamp{5368709126, stamp.mtime_ns, stamp.id},
+          zv_core::platform::FileStamp{stamp.size, stamp.mtime_ns + 1, stamp.id},
+          zv_core::platform::FileStamp{stamp.size, stamp.mtime_ns, stamp.id + 1}})
+        EXPECT_NE(zv_core::entity_tag(other), zv_core::entity_tag(stamp));
+}
+
+TEST(FileValidators, IfNoneMatchComparesWeakly) {
+    const std::string tag = "\"a-b-c\"";
+    const struct {
+        const char* header;
+        bool hit;
+    } cases[] = {
+        {"\"a-b-c\"", true},
+        {"W/\"a-b-c\"", true},
+        {"*", true},
+        {" * ", true},
+        {"\"x\", \"a-b-c\"", true},
+        {"\"x\",W/\"a-b-c\"", true},
+        {"\"x\" , , \"a-b-c\"", true},
+        {"\"x,y\", \"a-b-c\"", true},  // a comma inside a tag is part of it
+        {"\"a-b-c", false},
+        {"a-b-c", false},
+        {"\"a-b-c-d\"", false},
+        {"\"A-B-C\"", false},
+        {"\"x\" \"a-b-c\"", false},      // no comma: malformed
+        {"\"x\", a, \"a-b-c\"", false},  // an unquoted element ends the list
+        {"*, \"x\"", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(zv_core::none_match(c.header, tag), c.hit);
+    }
+}
+
+TEST(FileValidators, IfRangeNeedsTheExactTagOrDate) {
+    const std::string tag = "\"a-b-c\"";
+    const std::string date = "Sun, 06 Nov 1994 08:49:37 GMT";
+    const struct {
+        std::string header;
+        bool valid;
+    } cases[] = {
+        {tag, true},
+        {date, true},
+        {" " + tag + " ", true},
+        {"W/" + tag, false},  // strong comparison only
+        {"\"a-b-d\"", false},
+        {"Sun, 06 Nov 1994 08:49:38 GMT", false},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", false},  // the same time, another text
+        {"*", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(zv_core::range_still_valid(c.header, tag, date), c.valid);
     }
 }
 

@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_setup.hpp"
 #include "process_facts.hpp"
 #include "resumable_calls.hpp"
 #include "share_fixture.hpp"
+#include "zv_core/text/text.hpp"
 #include "wait_until.hpp"
 #include "zv_core/server/part_files.hpp"
 #include "zv_core/server/resumable_store.hpp"
@@ -37,6 +39,8 @@ TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
     const Response first = patch(share, 0, std::string_view(content).substr(0, 1000));
     EXPECT_EQ(first.status, 204);
     EXPECT_EQ(first.header("Upload-Offset"), "1000");
+    for (const Response* r : {&begun, &first})
+        EXPECT_EQ(r->header("Tus-Extension"), "creation,creation-with-upload,termination") << r->status;
 
     // The connection breaks after 1.5 MB of a body announced as the rest.
     {
@@ -60,7 +64,110 @@ TEST(Resumable, CutUploadGoesOnFromItsOffsetAndIsNamedWhenComplete) {
                                             {"name", "照片 1.jpg"},
                                             {"size", content.size()},
                                             {"renamed", false}}));
-    EXPECT_EQ(share.call("HEAD", kUrl, {}, kVersion).status, 404) << "a completed upload is forgotten";
+    EXPECT_EQ(patch(share, content.size(), "").status, 404) << "a completed upload takes no more bytes";
+}
+
+// The beginning may bring the first bytes, or the whole file, in a body of
+// the protocol's own type; the upload then goes on as after an append.
+TEST(Resumable, TheBeginningMayBringTheFirstBytes) {
+    ShareFixture share;
+    write_file(share.pool / "taken.bin", "old");
+    struct Case {
+        std::string what, name, body, type;
+        std::uint64_t length;
+        int status;
+        std::optional<std::uint64_t> held;  // the offset answered; none when absent
+        std::string answer;                  // the JSON of a completed upload
+    };
+    const std::string chunk = "application/offset+octet-stream";
+    const std::vector<Case> cases{
+        {"the whole file", "whole.bin", "0123456789", chunk, 10, 201, 10,
+         R"({"ok":true,"name":"whole.bin","renamed":false})"},
+        {"the first bytes", "first.bin", "01234", chunk, 10, 201, 5, ""},
+        {"an empty file", "空.bin", "", chunk, 0, 201, 0, R"({"ok":true,"name":"空.bin","renamed":false})"},
+        {"a taken name", "taken.bin", "new", chunk, 3, 201, 3, R"({"ok":true,"name":"taken (1).bin","renamed":true})"},
+        {"another type", "other.bin", "0123456789", "application/octet-stream", 10, 201, 0, ""},
+        {"more than the file", "long.bin", "0123", chunk, 3, 413, std::nullopt, ""},
+    };
+    int next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char id[32];
+        std::snprintf(id, sizeof id, "First-Bytes-%08d", next++);
+        const std::string url = "/api/uploads/" + std::string(id);
+        Fields fields = begin_fields(c.length, metadata(id, "", c.name));
+        fields.emplace_back("Content-Type", c.type);
+        RawClient client(share.port);
+        client.send(request_text("POST", "/api/uploads", share.with_cookie(fields), c.body));
+        const Response r = client.read();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.header("Location"), url);
+        EXPECT_EQ(r.header("Tus-Resumable"), "1.0.0");
+        EXPECT_EQ(r.header("Upload-Offset"), c.held ? std::optional(std::to_string(*c.held)) : std::nullopt);
+        if (!c.body.empty()) {
+            EXPECT_TRUE(client.closed_by_server());
+        }
+        if (c.status == 201) {
+            EXPECT_EQ(r.header("Tus-Extension"), "creation,creation-with-upload,termination");
+        }
+        if (c.answer.empty()) {
+            // A refused body leaves the upload begun, with nothing in it.
+            EXPECT_EQ(offset_of(share, url), c.status == 201 ? c.held : std::optional<std::uint64_t>(0));
+            continue;
+        }
+        const json answer = json::parse(r.body);
+        EXPECT_EQ(answer, json::parse(c.answer));
+        EXPECT_EQ(read_file(share.pool / u8(answer.value("name", ""))), c.body);
+        EXPECT_EQ(share.call("HEAD", url, {}, kVersion).header("Upload-Stored-Name"), zv_core::percent_encode(answer.value("name", ""), "-_.~"))
+            << "a completed upload tells what it was stored as";
+        const std::string stored = answer.value("name", "");
+        EXPECT_TRUE(wait_until([&] {
+            const auto ups = share.events.of_kind("up");
+            return std::any_of(ups.begin(), ups.end(), [&](const Event& e) { return e.info.value("name", "") == stored; });
+        }));
+    }
+    EXPECT_EQ(read_file(share.pool / "taken.bin"), "old");
+    EXPECT_EQ(patch(share, 5, "56789", "/api/uploads/First-Bytes-00000001").status, 200);
+    EXPECT_EQ(read_file(share.pool / "first.bin"), "0123456789");
+    EXPECT_FALSE(fs::exists(share.pool / "other.bin"));
+}
+
+// An upload that holds bytes already tells its offset; whatever came along
+// with the beginning is not taken.
+TEST(Resumable, BeginningAgainTakesNoFirstBytes) {
+    ShareFixture share;
+    ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
+    ASSERT_EQ(patch(share, 0, "abcd").status, 204);
+    Fields fields = begin_fields(10, metadata(kId, "", "a.bin"));
+    fields.emplace_back("Content-Type", "application/offset+octet-stream");
+    RawClient client(share.port);
+    client.send(request_text("POST", "/api/uploads", share.with_cookie(fields), "XXXXXXXXXX"));
+    const Response again = client.read();
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(again.header("Upload-Offset"), "4");
+    EXPECT_EQ(again.body, "");
+    EXPECT_TRUE(client.closed_by_server());
+    EXPECT_EQ(read_file(part_files(share.pool).at(0)), "abcd");
+    EXPECT_EQ(patch(share, 4, "efghij").status, 200);
+    EXPECT_EQ(read_file(share.pool / "a.bin"), "abcdefghij");
+}
+
+// First bytes cut off on the way are kept like those of a cut append.
+TEST(Resumable, ACutBeginningKeepsTheBytesThatArrived) {
+    ShareFixture share;
+    const std::string content = random_bytes(2 * 1048576, 8);
+    {
+        Fields fields = begin_fields(content.size(), metadata(kId, "", "cut.bin"));
+        fields.emplace_back("Content-Type", "application/offset+octet-stream");
+        fields.emplace_back("Content-Length", std::to_string(content.size()));
+        RawClient cut(share.port);
+        cut.send(request_text("POST", "/api/uploads", share.with_cookie(fields)));
+        cut.send(std::string_view(content).substr(0, 1048576));
+        ASSERT_TRUE(part_reaches(share, 1048576));
+    }
+    ASSERT_TRUE(offset_reaches(share, 1048576));
+    EXPECT_EQ(patch(share, 1048576, std::string_view(content).substr(1048576)).status, 200);
+    EXPECT_TRUE(read_file(share.pool / "cut.bin") == content);
 }
 
 TEST(Resumable, CompletedUploadNeverOverwritesAndEmptyFilesWork) {
@@ -79,6 +186,132 @@ TEST(Resumable, CompletedUploadNeverOverwritesAndEmptyFilesWork) {
     EXPECT_EQ(empty.status, 200);
     EXPECT_EQ(read_file(share.pool / u8("空.txt")), "");
     EXPECT_TRUE(part_files(share.pool).empty());
+}
+
+// The answer of a completed upload may never reach the phone (the Wi-Fi
+// dropped just then). Asking for the offset afterwards tells it what the
+// file was stored as, so it is not sent a second time; beginning under the
+// same id after that is not taken for the same upload either.
+TEST(Resumable, ACompletedUploadTellsItsStoredNameWhenAskedAgain) {
+    ShareFixture share;
+    write_file(share.pool / u8("照片 1.jpg"), "older");
+    ASSERT_EQ(begin(share, 5, "照片 1.jpg").status, 201);
+    ASSERT_EQ(patch(share, 0, "newer").status, 200);
+
+    const Response asked = share.call("HEAD", kUrl, {}, kVersion);
+    EXPECT_EQ(asked.status, 200);
+    EXPECT_EQ(asked.header("Upload-Offset"), "5");
+    EXPECT_EQ(asked.header("Upload-Length"), "5");
+    EXPECT_EQ(asked.header("Upload-Stored-Name"), "%E7%85%A7%E7%89%87%201%20%281%29.jpg");
+    EXPECT_EQ(asked.header("Upload-Renamed"), "1");
+    EXPECT_EQ(read_file(share.pool / u8("照片 1 (1).jpg")), "newer");
+
+    // Only under its own pass code.
+    share.server.set_token("Another-Code");
+    EXPECT_EQ(offset_of(share), std::nullopt);
+}
+
+// A file of a picked folder names its folder below `dir` in the metadata's
+// "path"; what is missing of it is made when the upload begins.
+TEST(Resumable, AFileOfAPickedFolderGoesIntoItsFolder) {
+    ShareFixture share;
+    fs::create_directories(share.pool / "Trip");
+    write_file(share.pool / "Trip" / "kept.txt", "kept");
+    fs::create_directories(share.pool / u8("子資料夾"));
+    struct Case {
+        std::string dir, path, folder;  // the folder the file lands in, below the pool
+    };
+    const std::vector<Case> cases{
+        {"", "Trip/Day 1", "Trip/Day 1"},
+        {"子資料夾", "新/資料夾", "子資料夾/新/資料夾"},
+        {"", "Trip\\Night", "Trip/Night"},
+        {"", "a:b/c", "a_b/c"},
+        {"Trip", "", "Trip"},
+    };
+    int next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char id[32];
+        std::snprintf(id, sizeof id, "Picked-Folder-%08d", next++);
+        const std::string url = "/api/uploads/" + std::string(id);
+        const std::string meta = metadata(id, c.dir, "照片.jpg") + ",path " + zv_core::base64_encode(c.path);
+        ASSERT_EQ(share.call("POST", "/api/uploads", {}, begin_fields(5, meta)).status, 201);
+        EXPECT_EQ(share.call("POST", "/api/uploads", {}, begin_fields(5, meta)).status, 201) << "the same upload";
+        const Response done = patch(share, 0, "photo", url);
+        ASSERT_EQ(done.status, 200);
+        EXPECT_EQ(json::parse(done.body)["name"], "照片.jpg");
+        EXPECT_EQ(read_file(share.pool / u8(c.folder) / u8("照片.jpg")), "photo");
+        const auto up = share.events.wait_for("up", next);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->info["name"], "照片.jpg");
+    }
+    EXPECT_EQ(read_file(share.pool / "Trip" / "kept.txt"), "kept");
+    EXPECT_TRUE(part_files(share.pool).empty());
+}
+
+TEST(Resumable, PickedFolderPathsThatAreRefused) {
+    ShareFixture share;
+    fs::create_directories(share.pool / "Trip");
+    write_file(share.pool / "Notes", "a file");
+    write_file(share.pool / "Trip" / "kept.txt", "kept");
+    struct Case {
+        std::string dir, path;
+        int status;
+        std::string error;
+    };
+    const std::string wrong = "檔名或資料夾不對";
+    const std::vector<Case> cases{
+        {"", "a//b", 400, wrong},
+        {"", "/a", 400, wrong},
+        {"", "a/", 400, wrong},
+        {"", ".", 400, wrong},
+        {"", "a/../b", 400, wrong},
+        {"", "a/./b", 400, wrong},
+        {"", "..", 400, wrong},
+        {"Trip", "../..", 400, wrong},
+        {"", "a/.git", 400, wrong},
+        {"", "x.zvpart/a", 400, wrong},
+        {"", "~$lock", 400, wrong},
+        {"", "a/Desktop.ini", 400, wrong},
+        {"nowhere", "a", 400, wrong},
+        {"", "Notes/a", 409, "資料夾裡已經有同名的檔案「Notes」，沒有上傳"},
+        {"", "Trip/kept.txt/a", 409, "資料夾裡已經有同名的檔案「kept.txt」，沒有上傳"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir + " | " + c.path);
+        const std::string meta = metadata(kId, c.dir, "a.bin") + ",path " + zv_core::base64_encode(c.path);
+        const Response r = share.call("POST", "/api/uploads", {}, begin_fields(5, meta));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(json::parse(r.body), (json{{"error", c.error}}));
+    }
+    EXPECT_EQ(entries(share.pool), (std::vector<std::string>{"Notes", "Trip"})) << "no folder was made";
+    EXPECT_EQ(entries(share.pool / "Trip"), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(read_file(share.pool / "Notes"), "a file");
+    EXPECT_TRUE(part_files(share.dir.path()).empty());
+    EXPECT_EQ(offset_of(share), std::nullopt);
+}
+
+// A folder that is a link counts where it leads: into a visible folder of
+// the pool it is used, anywhere else nothing is made beyond it.
+TEST(Resumable, PickedFolderLinksCountWhereTheyLead) {
+    ShareFixture share;
+    fs::create_directories(share.dir / "outside");
+    fs::create_directories(share.pool / ".secret");
+    fs::create_directories(share.pool / "Trip");
+    if (!make_dir_link(share.dir / "outside", share.pool / "out")) GTEST_SKIP() << "no links here";
+    ASSERT_TRUE(make_dir_link(share.pool / ".secret", share.pool / "shown"));
+    ASSERT_TRUE(make_dir_link(share.pool / "Trip", share.pool / "alias"));
+    for (const char* path : {"out/sub", "out", "shown/sub"}) {
+        const std::string meta = metadata(kId, "", "a.bin") + ",path " + zv_core::base64_encode(path);
+        EXPECT_EQ(share.call("POST", "/api/uploads", {}, begin_fields(1, meta)).status, 400) << path;
+    }
+    EXPECT_TRUE(fs::is_empty(share.dir / "outside"));
+    EXPECT_TRUE(fs::is_empty(share.pool / ".secret"));
+
+    const std::string meta = metadata(kId, "", "a.bin") + ",path " + zv_core::base64_encode("alias/sub");
+    ASSERT_EQ(share.call("POST", "/api/uploads", {}, begin_fields(1, meta)).status, 201);
+    EXPECT_EQ(patch(share, 0, "x").status, 200);
+    EXPECT_EQ(read_file(share.pool / "Trip" / "sub" / "a.bin"), "x");
 }
 
 TEST(Resumable, BeginningAgainFindsTheSameUploadAndAnOtherUseOfTheIdIsRefused) {
@@ -225,10 +458,14 @@ TEST(Resumable, CancelRemovesThePartFileAtOnceEvenDuringAnAppend) {
     ShareFixture share;
     ASSERT_EQ(begin(share, 10, "a.bin").status, 201);
     ASSERT_EQ(patch(share, 0, "abc").status, 204);
-    EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 204);
+    const Response cancelled = share.call("DELETE", kUrl, {}, kVersion);
+    EXPECT_EQ(cancelled.status, 204);
+    EXPECT_EQ(cancelled.header("Tus-Extension"), "creation,creation-with-upload,termination");
     EXPECT_TRUE(part_files(share.pool).empty());
     EXPECT_EQ(offset_of(share), std::nullopt);
-    EXPECT_EQ(share.call("DELETE", kUrl, {}, kVersion).status, 404);
+    const Response unknown = share.call("DELETE", kUrl, {}, kVersion);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_FALSE(unknown.header("Tus-Extension"));
 
     const std::string content = random_bytes(2 * 1048576, 4);
     ASSERT_EQ(begin(share, content.size(), "b.bin").status, 201);
@@ -260,9 +497,10 @@ TEST(Resumable, AnEarlierRunsPartFileIsTakenUpOnlyUnderTheSameIdAndPassCode) {
         fields.emplace_back("Cookie", "zv=" + rerun.token());
         return request(started.port, method, target, fields, body);
     };
-    const auto begin_again = [&](const std::string& id) {
-        const Response r =
-            call("POST", "/api/uploads", {}, begin_fields(content.size(), metadata(id, "", "續傳.bin")));
+    const auto begin_again = [&](const std::string& id, std::string_view first_bytes = {}) {
+        Fields fields = begin_fields(content.size(), metadata(id, "", "續傳.bin"));
+        if (!first_bytes.empty()) fields.emplace_back("Content-Type", "application/offset+octet-stream");
+        const Response r = call("POST", "/api/uploads", first_bytes, fields);
         EXPECT_EQ(r.status, 201);
         return r.header("Upload-Offset").value_or("none");
     };
@@ -276,7 +514,9 @@ TEST(Resumable, AnEarlierRunsPartFileIsTakenUpOnlyUnderTheSameIdAndPassCode) {
     EXPECT_EQ(call("DELETE", kUrl, {}, kVersion).status, 204);
     rerun.set_token(share.token);
 
-    EXPECT_EQ(begin_again(kId), "1200");
+    // The bytes it holds stay; what came along with the beginning is not
+    // taken, and the page sends the rest from the offset.
+    EXPECT_EQ(begin_again(kId, "not the bytes that follow"), "1200");
     const Response rest = call("PATCH", kUrl, std::string_view(content).substr(1200), patch_fields(1200, 1800));
     EXPECT_EQ(rest.status, 200);
     EXPECT_TRUE(read_file(share.pool / u8("續傳.bin")) == content);

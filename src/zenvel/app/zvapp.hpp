@@ -79,6 +79,9 @@ public:
     void stop_all();
     void toggle_server();
     void copy_url();
+    // Puts the whole of the latest text a phone sent to the shown share on
+    // the clipboard, when there is one.
+    void copy_text();
     void new_url(bool confirm = true);
     Share* share(int sid);
     Share& cur() const { return shares_.current(); }
@@ -160,6 +163,7 @@ private:
     void on_event(Share& sh, const zv_core::DeleteEvent& e);
     void on_event(Share& sh, const zv_core::ErrorEvent& e);
     void on_event(Share& sh, const zv_core::LockoutEvent& e);
+    void on_event(Share& sh, const zv_core::TextEvent& e);
     // An activity-log line, named with its share while there are several.
     void slog(const Share& sh, const std::string& text, LogTag tag = LogTag::dim);
     // Refuses every change to the current share while it is locked, with a

@@ -1,7 +1,8 @@
 // What phones do, as reported by the servers: devices, the outside visitor,
-// activity-log lines and the upload balloon.
+// activity-log lines, the texts phones send and the balloons.
 #include "zenvel/view/labels.hpp"
 #include "zenvel/view/desktop_words.hpp"
+#include "zenvel/view/text_lines.hpp"
 #include "zenvel/app/zvapp.hpp"
 #include "zv_core/address/netif.hpp"
 #include "zv_core/pool/pool.hpp"
@@ -72,6 +73,17 @@ void ZVApp::on_event(Share& sh, const zv_core::LockoutEvent& e) {
     slog(sh, "⛔ " + text, LogTag::err);
     if (tray_ && hidden())
         ui_.balloon("Zenvel：擋下一個位址", (shares_.size() > 1 ? sh.name() + " " : std::string()) + text);
+}
+
+void ZVApp::on_event(Share& sh, const zv_core::TextEvent& e) {
+    const std::string device = sh.device_of(e.ip);
+    // A text that was still in the queue when its share stopped is only
+    // logged: a stopped share shows none.
+    if (sh.running()) sh.latest_text = ReceivedText{device, e.text};
+    slog(sh, text_log_line(device, e.text), LogTag::ok);
+    if (&sh == &cur()) refresh_ui();
+    if (tray_ && hidden())
+        ui_.balloon("Zenvel", (shares_.size() > 1 ? sh.name() + " " : std::string()) + text_balloon(device, e.text));
 }
 
 }  // namespace zenvel

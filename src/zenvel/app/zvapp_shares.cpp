@@ -101,6 +101,7 @@ void ZVApp::stop_share(Share& sh, const std::string& why, bool rebuild_window) {
     renew_token(sh);
     sh.devices.clear();
     sh.wan_seen.clear();
+    sh.latest_text.reset();
     sh.expire_at.reset();
     const bool timer = why == "timer";
     std::string line = timer ? "⏰ 時間到，自動停止分享" : "■ 已停止分享";
@@ -139,6 +140,11 @@ void ZVApp::copy_url() {
     if (address.empty()) return;
     ui_.set_clipboard(address);
     slog(cur(), "已複製網址：" + address, LogTag::dim);
+}
+
+void ZVApp::copy_text() {
+    // Copied quietly: the log already shows the text once.
+    if (const auto& received = cur().latest_text) ui_.set_clipboard(received->text);
 }
 
 void ZVApp::new_url(bool confirm) {

@@ -40,6 +40,9 @@ struct Controls {
     deck_ui::Btn* btn_run = nullptr;
     QLabel* lbl_dev = nullptr;
     QLabel* lbl_transfers = nullptr;  // hidden while nothing moves
+    QWidget* text_box = nullptr;      // the latest text with its copy button; hidden while none
+    QLabel* lbl_text = nullptr;
+    deck_ui::Btn* btn_copy_text = nullptr;
     QLabel* lbl_timer = nullptr;
     deck_ui::Btn* btn_timer = nullptr;  // absent while the share is locked
     QComboBox* timer_menu = nullptr;        // absent while the share is locked

@@ -64,6 +64,8 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     c.btn_run->set_text(qs(v.run_text));
     c.lbl_dev->setText(qs(v.devices));
     apply_transfers(c, v.transfers);
+    c.lbl_text->setText(qs(v.text_line));
+    c.text_box->setVisible(!v.text_line.empty());
     if (c.timer_menu) c.timer_menu->setEnabled(v.timer_enabled);
     if (c.btn_timer) c.btn_timer->set_enabled(v.timer_enabled);
     apply_timer(c, v.timer);

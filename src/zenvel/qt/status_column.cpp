@@ -12,6 +12,7 @@
 #include "deck_ui/scale.hpp"
 #include "deck_ui/section.hpp"
 #include "zenvel/qt/body.hpp"
+#include "zenvel/qt/elided_label.hpp"
 #include "zenvel/qt/widgets.hpp"
 #include "zenvel/app/zvapp.hpp"
 
@@ -60,6 +61,25 @@ void state_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, con
         close->setObjectName("btn_close_share");
         layout->addWidget(close);
     }
+}
+
+// The latest text a phone sent, on one line, and the button that copies
+// all of it; the refresh shows the row, or hides it so it takes no space.
+void text_row(QWidget* col, QVBoxLayout* column, const Actions& act, Controls& c) {
+    auto* layout = row(col, column, 0, &c.text_box);
+    c.text_box->setObjectName("text_box");
+    layout->setContentsMargins(0, px(4), 0, 0);
+    c.lbl_text = new ElidedLabel(c.text_box);
+    c.lbl_text->setFont(f(9));
+    paint_text(c.lbl_text, QColor(deck_ui::TEXT));
+    c.lbl_text->setObjectName("lbl_text");
+    layout->addWidget(c.lbl_text, 1, Qt::AlignVCenter);
+    gap(layout, 6);
+    c.btn_copy_text = new Btn(c.text_box, "📋 複製文字", [act] { act.app().copy_text(); }, "ghost", 100, 28, 9, 9,
+                              QColor(deck_ui::BG));
+    c.btn_copy_text->setObjectName("btn_copy_text");
+    layout->addWidget(c.btn_copy_text, 0, Qt::AlignVCenter);
+    c.text_box->hide();
 }
 
 void timer_row(QWidget* col, QVBoxLayout* column, const zenvel::BodyView& b, const Actions& act, Controls& c) {
@@ -203,6 +223,7 @@ QWidget* status_column(QWidget* parent, const zenvel::BodyView& b, const Actions
     autowrap(c.lbl_transfers);
     c.lbl_transfers->hide();
     column->addWidget(c.lbl_transfers);
+    text_row(col, column, act, c);
     timer_row(col, column, b, act, c);
     channel_row(col, column, b, act, c);
     ip_row(col, column, b, act, c);

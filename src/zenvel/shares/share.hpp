@@ -22,6 +22,12 @@ using ShareEventFn = std::function<void(int sid, std::uint64_t serial, const zv_
 // Channel ("lan", "ppp") to the chosen address; empty text for none.
 using IpChoices = std::map<std::string, std::string>;
 
+// A text a phone sent, whole, with the name of the phone that sent it.
+struct ReceivedText {
+    std::string device;
+    std::string text;
+};
+
 class Share {
 public:
     Share(int sid, std::uint64_t serial, std::string pool, std::string token, std::string channel,
@@ -41,6 +47,8 @@ public:
     // Client address and device name, in order of first visit.
     std::vector<std::pair<std::string, std::string>> devices;
     std::string wan_seen;
+    // The latest text a phone sent while the share ran.
+    std::optional<ReceivedText> latest_text;
     std::optional<double> expire_at;
     zv_core::DropServer server;
 

@@ -139,6 +139,9 @@ struct RefreshView {
     bool copy_enabled = false;
     HintView hint;
     TransfersView transfers;
+    // The latest text a phone sent, on one line; empty leaves it and its
+    // copy button out of the layout.
+    std::string text_line;
     FwView fw;
     std::string pool_path;
     SummaryView summary;

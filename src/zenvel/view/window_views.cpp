@@ -7,6 +7,7 @@
 #include "zenvel/view/desktop_words.hpp"
 #include "zenvel/view/labels.hpp"
 #include "zenvel/view/qr_view.hpp"
+#include "zenvel/view/text_lines.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace zenvel {
@@ -120,6 +121,7 @@ RefreshView make_refresh_view(const WindowFacts& f, FwView fw, SummaryView summa
 
     v.hint = hint_for(sh, f.chosen, f.ips.size());
     v.transfers = make_transfers_view(f.transfers, f.now);
+    if (sh.latest_text) v.text_line = text_window_line(sh.latest_text->device, sh.latest_text->text);
     v.fw = std::move(fw);
     v.pool_path = sh.pool;
     v.summary = std::move(summary);

@@ -93,6 +93,8 @@ void share_rows(Maker& m, HWND page, Controls& c, const zenvel::BodyView& b) {
     if (b.close_share_button) c.btn_close_share = m.button(role::btn_close_share, "關閉這個分享", ButtonKind::danger, 9);
     c.lbl_dev = m.label(role::lbl_dev, "", text_look("TEXT_DIM", 9));
     c.lbl_transfers = m.label(role::lbl_transfers, "", text_look("TEXT", 9));
+    c.lbl_text = m.label(role::lbl_text, "", line_look("TEXT", 9));
+    c.btn_copy_text = m.button(role::btn_copy_text, "📋 複製文字", ButtonKind::ghost, 9);
 
     c.cap_timer = m.caption("自動停止");
     if (!b.locked) {

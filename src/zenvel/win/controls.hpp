@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "zenvel/view/view.hpp"
@@ -24,6 +25,7 @@ struct Controls {
     HWND lbl_qr = nullptr, lbl_url = nullptr, btn_copy = nullptr, btn_newurl = nullptr, lbl_steps = nullptr;
     HWND lbl_heading = nullptr, dot = nullptr, lbl_state = nullptr, btn_run = nullptr, btn_close_share = nullptr;
     HWND lbl_dev = nullptr, lbl_transfers = nullptr;
+    HWND lbl_text = nullptr, btn_copy_text = nullptr;
     HWND cap_timer = nullptr, var_dur = nullptr, btn_timer = nullptr, lbl_timer = nullptr;  // no menu while locked
     HWND cap_ch = nullptr, var_ch_lan = nullptr, var_ch_ppp = nullptr;
     HWND cap_ip = nullptr, var_ip = nullptr, btn_redetect = nullptr, lbl_iphint = nullptr;
@@ -35,6 +37,8 @@ struct Controls {
 
     // Rows the refresh shows or leaves out of the layout.
     bool hint_shown = false, wan_shown = false, transfers_shown = false;
+    // The latest text from a phone, whole; the layout fits it to its line.
+    std::string text_line;
 
     // Painted by the page, placed by the layout.
     RECT qr_card{}, pool_card{};

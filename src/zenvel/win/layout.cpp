@@ -9,6 +9,7 @@
 #include "deck_ui/win/fonts.hpp"
 #include "deck_ui/win/gdi.hpp"
 #include "zenvel/win/body.hpp"
+#include "zenvel/win/elide.hpp"
 
 namespace zenvel_win {
 
@@ -106,6 +107,7 @@ public:
             place(c_.lbl_transfers, x_, y_ + px(2), w_, h);
             y_ += px(2) + h;
         }
+        text_row();
         timer_row();
         channel_row();
         ip_rows();
@@ -140,6 +142,23 @@ private:
         place(c_.dot, x_, y_ + (h - px(12)) / 2, px(12), px(12));
         place(c_.lbl_state, label_x, y_ + (h - text_h) / 2, label_w, text_h);
         y_ += h;
+    }
+
+    // The latest text on one line, its copy button at the right; left out
+    // while there is none.
+    void text_row() {
+        const bool shown = !c_.text_line.empty();
+        show(c_.lbl_text, shown);
+        show(c_.btn_copy_text, shown);
+        if (!shown) return;
+        y_ += px(4);
+        const int button_w = px(100), h = px(28);
+        const int label_w = w_ - button_w - px(6);
+        deck_ui::win::set_text(c_.lbl_text, elide(c_.lbl_text, c_.text_line, label_w));
+        const int text_h = label_height(c_.lbl_text, label_w);
+        place(c_.lbl_text, x_, y_ + std::max(0, (h - text_h) / 2), label_w, text_h);
+        place(c_.btn_copy_text, x_ + w_ - button_w, y_, button_w, h);
+        y_ += std::max(h, text_h);
     }
 
     void timer_row() {

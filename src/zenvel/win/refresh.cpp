@@ -38,6 +38,7 @@ void apply_refresh(Controls& c, const zenvel::RefreshView& v) {
     set_text(c.btn_run, v.run_text);
     set_text(c.lbl_dev, v.devices);
     apply_transfers(c, v.transfers);
+    c.text_line = v.text_line;
     enable(c.var_dur, v.timer_enabled);
     enable(c.btn_timer, v.timer_enabled);
     apply_timer(c, v.timer);

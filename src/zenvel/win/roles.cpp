@@ -23,7 +23,8 @@ constexpr std::pair<int, std::string_view> NAMES[] = {
     {role::btn_rspool, "btn_rspool"},       {role::var_allow_delete, "var_allow_delete"},
     {role::var_autostart, "var_autostart"}, {role::var_close_to_tray, "var_close_to_tray"}, {role::log, "log"},
     {role::lbl_settings, "lbl_settings"},   {role::btn_exit, "btn_exit"},           {role::btn_zoom_in, "btn_zoom_in"},
-    {role::btn_zoom_out, "btn_zoom_out"},   {role::caption, "caption"},
+    {role::btn_zoom_out, "btn_zoom_out"},   {role::caption, "caption"},         {role::lbl_text, "lbl_text"},
+    {role::btn_copy_text, "btn_copy_text"},
 };
 
 }  // namespace

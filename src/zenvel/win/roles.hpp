@@ -51,6 +51,8 @@ enum Id : int {
     btn_zoom_in,
     btn_zoom_out,
     caption,  // the row captions ("自動停止", "連線通道", ...)
+    lbl_text,
+    btn_copy_text,
     // Share tabs by the share's number: tab_1 is TAB_BASE + 1.
     TAB_BASE = 1000,
 };

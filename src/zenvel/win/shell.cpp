@@ -193,6 +193,7 @@ void Shell::on_command(int id, int code, bool checked) {
     switch (id) {
     case role::btn_new: a.new_share(); break;
     case role::btn_copy: a.copy_url(); break;
+    case role::btn_copy_text: a.copy_text(); break;
     case role::btn_newurl: a.new_url(); break;
     case role::btn_run: a.toggle_server(); break;
     case role::btn_close_share: a.close_share(); break;

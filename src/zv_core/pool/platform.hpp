@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -70,6 +71,9 @@ bool move_to_trash(const fs::path& path);
 // A file name's length as this system's file systems count it against
 // their limit of 255: UTF-8 bytes on Linux, UTF-16 units on NTFS.
 std::size_t name_length(std::u32string_view name);
+
+// A moment given in Unix seconds as the user's local calendar time.
+std::tm local_time(std::int64_t unix_seconds);
 
 
 }  // namespace zv_core::platform

@@ -121,6 +121,13 @@ std::size_t name_length(std::u32string_view name) {
     return utf8_encode(name).size();
 }
 
+std::tm local_time(std::int64_t unix_seconds) {
+    const auto t = static_cast<std::time_t>(unix_seconds);
+    std::tm out{};
+    ::localtime_r(&t, &out);
+    return out;
+}
+
 std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     const int err = errno;

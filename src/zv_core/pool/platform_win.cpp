@@ -168,6 +168,13 @@ std::size_t name_length(std::u32string_view name) {
     return units;
 }
 
+std::tm local_time(std::int64_t unix_seconds) {
+    const auto t = static_cast<std::time_t>(unix_seconds);
+    std::tm out{};
+    ::localtime_s(&out, &t);
+    return out;
+}
+
 std::error_code rename_noreplace(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
     if (::MoveFileExW(from.c_str(), to.c_str(), 0)) return {};

@@ -15,6 +15,14 @@
 
 namespace zv_core::platform {
 
+// What tells one version of a file from another: its size, its last change
+// to the nanosecond and its number on its volume (inode, file index).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;  // since the Unix epoch
+    std::uint64_t id = 0;
+};
+
 class SourceFile {
 public:
     explicit SourceFile(const std::filesystem::path& path);
@@ -23,6 +31,9 @@ public:
     SourceFile& operator=(const SourceFile&) = delete;
 
     bool is_open() const;
+    // The stamp of the file as opened, so that it describes exactly the
+    // bytes sent; no value when it cannot be read.
+    std::optional<FileStamp> stamp() const;
 
     // Sends `head`, then up to `count` bytes from `first`, in steps of at
     // most `chunk` bytes; stops early when the file ends sooner. The file
@@ -30,6 +41,9 @@ public:
     // thread can follow the progress.
     std::error_code send(SocketHandle socket, std::string_view head, std::uint64_t first, std::uint64_t count,
                          std::size_t chunk, std::atomic<std::uint64_t>& sent);
+    // Reads up to `n` bytes from `offset` into `out`, setting `got` to how
+    // many arrived: fewer only where the file ends.
+    std::error_code read(std::uint64_t offset, char* out, std::size_t n, std::size_t& got);
 
 private:
     std::intptr_t handle_;

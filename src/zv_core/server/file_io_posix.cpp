@@ -63,6 +63,13 @@ bool SourceFile::is_open() const {
     return handle_ >= 0;
 }
 
+std::optional<FileStamp> SourceFile::stamp() const {
+    struct stat st {};
+    if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
+    const std::int64_t ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return FileStamp{static_cast<std::uint64_t>(st.st_size), ns, static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
                                  std::uint64_t count, std::size_t chunk, std::atomic<std::uint64_t>& sent) {
     const int out = static_cast<int>(socket);
@@ -79,6 +86,20 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
         if (done == 0) break;  // the file ended sooner than announced
         count -= static_cast<std::uint64_t>(done);
         sent.fetch_add(static_cast<std::uint64_t>(done), std::memory_order_relaxed);
+    }
+    return {};
+}
+
+std::error_code SourceFile::read(std::uint64_t offset, char* out, std::size_t n, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+        const ssize_t done = ::pread(static_cast<int>(handle_), out + got, n - got, static_cast<off_t>(offset + got));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (done == 0) break;
+        got += static_cast<std::size_t>(done);
     }
     return {};
 }

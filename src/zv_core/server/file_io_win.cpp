@@ -57,6 +57,18 @@ bool SourceFile::is_open() const {
     return handle_ != no_handle();
 }
 
+std::optional<FileStamp> SourceFile::stamp() const {
+    // FILETIME counts 100 ns steps from 1601; this many lie before 1970.
+    constexpr std::int64_t kEpochSteps = 116444736000000000;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(as_handle(handle_), &info)) return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    const FILETIME& written = info.ftLastWriteTime;
+    const auto steps = static_cast<std::int64_t>(join(written.dwHighDateTime, written.dwLowDateTime));
+    return FileStamp{join(info.nFileSizeHigh, info.nFileSizeLow), (steps - kEpochSteps) * 100,
+                     join(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
 std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std::uint64_t first,
                                  std::uint64_t count, std::size_t chunk, std::atomic<std::uint64_t>& sent) {
     if (auto ec = send_all(socket, head)) return ec;
@@ -77,6 +89,25 @@ std::error_code SourceFile::send(SocketHandle socket, std::string_view head, std
         offset += got;
         count -= got;
         sent.fetch_add(got, std::memory_order_relaxed);
+    }
+    return {};
+}
+
+std::error_code SourceFile::read(std::uint64_t offset, char* out, std::size_t n, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+        const std::uint64_t at = offset + got;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = n - got > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n - got);
+        DWORD done = 0;
+        if (!::ReadFile(as_handle(handle_), out + got, want, &done, &where)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            return last_error();
+        }
+        if (done == 0) break;
+        got += done;
     }
     return {};
 }

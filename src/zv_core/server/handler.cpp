@@ -34,15 +34,6 @@ std::string param(const std::map<std::string, std::string>& params, const std::s
     return it == params.end() ? std::string() : it->second;
 }
 
-// The pool as the phone sees it: its last component, or the whole path for
-// a drive root.
-std::string pool_label(const fs::path& pool) {
-    fs::path normal = fs::absolute(pool).lexically_normal();
-    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-    const std::string last = path_utf8(normal.filename());
-    return last.empty() ? path_utf8(normal) : last;
-}
-
 // The listing is the one large, frequent answer: written straight to text
 // instead of through a JSON document, in the field order of the interface.
 std::string listing_text(const Listing& listing, const std::string& pool, bool allow_delete) {
@@ -74,6 +65,13 @@ std::string listing_text(const Listing& listing, const std::string& pool, bool a
 }
 
 }  // namespace
+
+std::string pool_label(const fs::path& pool) {
+    fs::path normal = fs::absolute(pool).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    const std::string last = path_utf8(normal.filename());
+    return last.empty() ? path_utf8(normal) : last;
+}
 
 std::optional<std::string> Request::header(std::string_view name) const {
     for (const auto& [n, v] : headers)
@@ -168,6 +166,8 @@ void Handler::on_get() {
         send(200, zv_page::PAGE, kHtml, kNoFraming);
     else if (target.path == "/api/list")
         send_listing(param(params, "dir"));
+    else if (target.path == "/api/zip")
+        zip_folder(param(params, "dir"));
     else if (is_upload_path(target.path))
         upload_offset(upload_id(target.path));
     else if (target.path.starts_with("/f/"))
@@ -200,11 +200,16 @@ void Handler::on_put() {
 }
 
 void Handler::on_post() {
-    const auto target =
-        body_route([](std::string_view path) { return path == "/api/del" || path == UPLOADS_PATH; });
+    const auto target = body_route(
+        [](std::string_view path) { return path == "/api/del" || path == "/api/text" || path == "/api/zip" ||
+                                            path == UPLOADS_PATH; });
     if (!target) return;
     if (target->path == UPLOADS_PATH)
         begin_upload();
+    else if (target->path == "/api/text")
+        receive_text();
+    else if (target->path == "/api/zip")
+        zip_chosen();
     else
         delete_file(param(parse_query(target->query), "path"));
 }

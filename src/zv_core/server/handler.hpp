@@ -26,6 +26,9 @@ namespace platform {
 class SourceFile;
 class PartFile;
 }
+namespace zip {
+struct Contents;
+}
 }  // namespace zv_core
 
 namespace zv_core::detail {
@@ -40,6 +43,10 @@ bool is_upload_path(std::string_view path);
 inline std::string_view upload_id(std::string_view path) { return path.substr(UPLOADS_PATH.size() + 1); }
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// The pool as the phone sees it: its last component, or the whole path for
+// a drive root.
+std::string pool_label(const fs::path& pool);
 
 struct Request {
     std::string method;  // "GET", "HEAD", "PUT", "POST", "PATCH" or "DELETE"
@@ -117,7 +124,13 @@ private:
 
     void send_listing(const std::string& dir);
     void delete_file(const std::string& rel);
+    // A short text from the phone (handler_text.cpp).
+    void receive_text();
     void download(const std::string& rel, bool attachment);
+    // Archives of folders and of chosen entries (handler_zip.cpp).
+    void zip_folder(const std::string& dir);
+    void zip_chosen();
+    void send_zip(const fs::path& pool, const std::string& folder, zip::Contents contents, const std::string& name);
     void upload(const std::string& dir, const std::string& name);
     // Lists a transfer of this request on the share while it runs.
     TransferBook::Entry transfer(std::string name, bool upload, std::uint64_t total, std::uint64_t first);
@@ -152,6 +165,17 @@ private:
     void begin_upload();
     void upload_offset(std::string_view id);
     void append_upload(std::string_view id);
+    // How an append answers once its bytes are in: a PATCH with 204 while
+    // more is to come and 200 when complete; a POST that brought the first
+    // bytes with 201 either way, `lead` saying where the upload lives.
+    struct AppendAnswers {
+        Headers lead;
+        int more;
+        int complete;
+    };
+    // Appends the body at `offset` to the upload `id` and, once it is
+    // complete, names its file.
+    void append_body(const std::string& id, std::uint64_t offset, const AppendAnswers& answers);
     void cancel_upload(std::string_view id);
     // Answers 412 and gives false when the request does not speak the
     // resumable protocol's version.

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "zv_core/server/file_io.hpp"
+#include "zv_core/server/file_validators.hpp"
 #include "zv_core/server/handler.hpp"
 #include "zv_core/server/http_util.hpp"
 #include "zv_core/server/part_files.hpp"
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/share_state.hpp"
+#include "zv_core/server/write_errors.hpp"
 #include "zv_page/pages.hpp"
 #include "zv_core/text/text.hpp"
 
@@ -33,9 +35,29 @@ void Handler::download(const std::string& rel, bool attachment) {
         return;
     }
 
-    const std::uint64_t size = info->size;
+    platform::SourceFile file(*full);
+    const auto stamp = file.is_open() ? file.stamp() : std::nullopt;
+    if (!stamp) {
+        send(500, "打不開這個檔案（可能正在使用中）");
+        return;
+    }
+    const std::uint64_t size = stamp->size;
+    const std::string tag = entity_tag(*stamp), modified = last_modified(*stamp);
+    const Headers validators{{"ETag", tag}, {"Last-Modified", modified}};
+    if (const auto match = request_.header("If-None-Match"); match && none_match(*match, tag)) {
+        Headers fields{{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
+        fields.insert(fields.end(), validators.begin(), validators.end());
+        wire_.write(head_of(304, fields));
+        return;
+    }
+
+    // A resumed download asks for the rest only of the version it holds;
+    // any other version comes whole.
     RangeRequest range;
-    if (const auto header = request_.header("Range")) range = parse_range(*header, size);
+    const auto if_range = request_.header("If-Range");
+    if (const auto header = request_.header("Range");
+        header && (!if_range || range_still_valid(*if_range, tag, modified)))
+        range = parse_range(*header, size);
     if (range.kind == RangeRequest::Kind::unsatisfiable) {
         send(416, {}, kHtml, {{"Content-Range", "bytes */" + std::to_string(size)}});
         return;
@@ -43,12 +65,6 @@ void Handler::download(const std::string& rel, bool attachment) {
     const bool partial = range.kind == RangeRequest::Kind::partial;
     const std::uint64_t first = partial ? range.first : 0;
     const std::uint64_t length = size == 0 ? 0 : (partial ? range.last : size - 1) - first + 1;
-
-    platform::SourceFile file(*full);
-    if (!file.is_open()) {
-        send(500, "打不開這個檔案（可能正在使用中）");
-        return;
-    }
 
     // A file in the pool may be a page someone saved or a guest uploaded:
     // viewed on the share's own origin, its scripts could list, read and
@@ -60,6 +76,7 @@ void Handler::download(const std::string& rel, bool attachment) {
                    {"Accept-Ranges", "bytes"},
                    {"Cache-Control", "no-store"},
                    {"X-Content-Type-Options", "nosniff"}};
+    fields.insert(fields.end(), validators.begin(), validators.end());
     if (const auto policy = file_policy(type)) fields.emplace_back("Content-Security-Policy", *policy);
     if (partial)
         fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
@@ -162,13 +179,13 @@ Handler::Receipt Handler::store(const fs::path& folder, const std::string& name,
     platform::PartFile out;
     if (const auto ec = out.create(part)) {
         cleanup.keep = true;  // not ours: the name was taken
-        return Receipt::failed(ec.message());
+        return Receipt::failed(write_error_text(ec));
     }
 
     if (Receipt receipt = receive(out, folder, length, received, promise, progress); !receipt.ok()) return receipt;
-    if (const auto ec = out.close()) return Receipt::failed(ec.message());
+    if (const auto ec = out.close()) return Receipt::failed(write_error_text(ec));
     if (received < length) return Receipt::failed("只收到 " + std::to_string(received) + " / " + std::to_string(length));
-    if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return Receipt::failed(ec.message());
+    if (const auto ec = rename_into_place(share_.lock, folder, name, part, final_path)) return Receipt::failed(write_error_text(ec));
     cleanup.keep = true;
     return {};
 }
@@ -183,7 +200,7 @@ Handler::Receipt Handler::receive(platform::PartFile& out, const fs::path& folde
         if (got > 0) {
             if (const auto free = share_.free_space(folder); free && *free < FREE_SPACE_RESERVE + got)
                 return {{}, free};
-            if (const auto ec = out.write(block.data(), got)) return Receipt::failed(ec.message());
+            if (const auto ec = out.write(block.data(), got)) return Receipt::failed(write_error_text(ec));
             received += got;
             progress.fetch_add(got, std::memory_order_relaxed);
             promise.settle(got);

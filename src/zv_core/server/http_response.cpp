@@ -14,6 +14,7 @@ std::string_view reason_phrase(int status) {
         case 204: return "No Content";
         case 206: return "Partial Content";
         case 302: return "Found";
+        case 304: return "Not Modified";
         case 400: return "Bad Request";
         case 403: return "Forbidden";
         case 404: return "Not Found";

@@ -68,20 +68,26 @@ std::string percent_decode(std::string_view text, bool plus_is_space) {
     return utf8_sanitize(bytes);
 }
 
+std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view pair = text.substr(start, end - start);
+        start = end + 1;
+        if (pair.empty()) continue;
+        const auto eq = std::min(pair.find('='), pair.size());
+        out.emplace_back(percent_decode(pair.substr(0, eq), true),
+                         eq < pair.size() ? percent_decode(pair.substr(eq + 1), true) : std::string());
+    }
+    return out;
+}
+
 std::map<std::string, std::string> parse_query(std::string_view query) {
     std::map<std::string, std::string> out;
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        std::size_t end = query.find('&', start);
-        if (end == std::string_view::npos) end = query.size();
-        const std::string_view pair = query.substr(start, end - start);
-        start = end + 1;
-        const auto eq = pair.find('=');
-        if (eq == std::string_view::npos || eq + 1 == pair.size()) continue;
-        std::string value = percent_decode(pair.substr(eq + 1), true);
-        if (value.empty()) continue;
-        out.emplace(percent_decode(pair.substr(0, eq), true), std::move(value));
-    }
+    for (auto& [name, value] : form_pairs(query))
+        if (!value.empty()) out.emplace(std::move(name), std::move(value));
     return out;
 }
 

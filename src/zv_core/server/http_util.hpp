@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zv_core {
@@ -25,6 +26,11 @@ std::string percent_decode(std::string_view text, bool plus_is_space);
 // Form-encoded pairs separated by "&". A parameter with an empty value or
 // without "=" counts as absent; of repeated parameters the first counts.
 std::map<std::string, std::string> parse_query(std::string_view query);
+
+// The same text as every pair in the order sent, repeats included, names
+// and values decoded as percent_decode does with "+" for a blank; a pair
+// without "=" has an empty value.
+std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view text);
 
 // The values of every cookie called `name` in a Cookie header, as sent:
 // no unquoting, no decoding.

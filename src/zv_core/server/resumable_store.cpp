@@ -104,6 +104,24 @@ void ResumableStore::forget(const std::string& id) {
     entries_.erase(id);
 }
 
+void ResumableStore::complete(const std::string& id, StoredUpload stored, double now) {
+    std::lock_guard guard(mutex_);
+    const auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    if (completed_.size() >= MAX_COMPLETED_UPLOADS)
+        completed_.erase(std::min_element(completed_.begin(), completed_.end(),
+                                          [](const auto& a, const auto& b) { return a.second.at < b.second.at; }));
+    completed_[id] = {it->second.upload->token, std::move(stored), now};
+    entries_.erase(it);
+}
+
+std::optional<StoredUpload> ResumableStore::stored(const std::string& id, const std::string& token) const {
+    std::lock_guard guard(mutex_);
+    const auto it = completed_.find(id);
+    if (it == completed_.end() || it->second.token != token) return std::nullopt;
+    return it->second.stored;
+}
+
 bool ResumableStore::cancel(const std::string& id, const std::string& token) {
     std::lock_guard guard(mutex_);
     const auto it = entries_.find(id);
@@ -130,6 +148,9 @@ void ResumableStore::sweep(const std::string& token, double now) {
             ++it;
         }
     }
+    std::erase_if(completed_, [&](const auto& entry) {
+        return entry.second.token != token || now - entry.second.at > keep;
+    });
 }
 
 }  // namespace zv_core::detail

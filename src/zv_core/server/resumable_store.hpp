@@ -39,12 +39,22 @@ struct ResumableState {
     std::shared_ptr<SpaceBook::Promise> promise;
 };
 
+// An upload completed under an id: what its phone is told when it asks
+// again because the answer got lost.
+struct StoredUpload {
+    std::string name;    // as stored
+    bool renamed = false;
+    std::uint64_t length = 0;
+};
+
 // Uploads one share keeps open at once, and one client address in it: each
 // keeps a part file and makes the next one's beginning look through its
 // folder, so someone who begins uploads and never sends them must not be
 // able to pile them up.
 inline constexpr std::size_t MAX_OPEN_UPLOADS = 400;
 inline constexpr std::size_t MAX_OPEN_UPLOADS_PER_ADDRESS = 100;
+// Completed uploads remembered at once; the oldest makes room.
+inline constexpr std::size_t MAX_COMPLETED_UPLOADS = 10000;
 
 class ResumableStore {
 public:
@@ -75,9 +85,14 @@ public:
     // cancelled meanwhile, or when the share's pass code is no longer
     // `token`'s: the part file is then the caller's to remove.
     bool release(const std::string& id, std::uint64_t offset, double now, const std::string& token);
-    // Forgets an upload (completed, or its part file lost) without touching
-    // its part file.
+    // Forgets an upload whose part file was lost, without touching it.
     void forget(const std::string& id);
+    // Forgets a completed upload as an open one and keeps what it was
+    // stored as, under its id and pass code, for `RESUMABLE_KEEP`: a phone
+    // whose answer got lost asks again and learns it, instead of sending
+    // the whole file a second time.
+    void complete(const std::string& id, StoredUpload stored, double now);
+    std::optional<StoredUpload> stored(const std::string& id, const std::string& token) const;
     // Forgets the upload and removes its part file at once, or, while a
     // connection still appends to it, cuts that connection and leaves the
     // removal to it. False when there is no such upload under this pass
@@ -89,8 +104,14 @@ public:
 
 private:
     struct Entry;
+    struct Completed {
+        std::string token;
+        StoredUpload stored;
+        double at = 0;
+    };
     mutable std::mutex mutex_;
     std::map<std::string, Entry> entries_;
+    std::map<std::string, Completed> completed_;
 };
 
 }  // namespace zv_core::detail

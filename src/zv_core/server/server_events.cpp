@@ -19,6 +19,7 @@ std::string_view event_kind(const ServerEvent& event) {
                           [](const DeleteEvent&) { return std::string_view("del"); },
                           [](const ErrorEvent&) { return std::string_view("err"); },
                           [](const LockoutEvent&) { return std::string_view("lockout"); },
+                          [](const TextEvent&) { return std::string_view("text"); },
                       },
                       event);
 }
@@ -36,6 +37,7 @@ nlohmann::ordered_json event_fields(const ServerEvent& event) {
                           [](const LockoutEvent& e) {
                               return json{{"ip", e.ip}, {"seconds", e.seconds}, {"foreign", e.foreign}};
                           },
+                          [](const TextEvent& e) { return json{{"ip", e.ip}, {"text", e.text}}; },
                       },
                       event);
 }

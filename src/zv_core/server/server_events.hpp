@@ -43,13 +43,19 @@ struct LockoutEvent {  // an address hit the wrong-key limit and is refused for 
     int seconds = 0;       // until its oldest failure leaves the window
     bool foreign = false;  // the requests came from a page of another site
 };
-using ServerEvent = std::variant<VisitEvent, UploadEvent, DownloadEvent, DeleteEvent, ErrorEvent, LockoutEvent>;
+struct TextEvent {  // a phone sent a short text (a link, an address)
+    std::string ip;
+    std::string text;  // as kept: UTF-8, no control characters but line feeds and tabs
+};
+using ServerEvent =
+    std::variant<VisitEvent, UploadEvent, DownloadEvent, DeleteEvent, ErrorEvent, LockoutEvent, TextEvent>;
 
 using EventFn = std::function<void(const ServerEvent& event)>;
 using RecycleFn = std::function<bool(const std::filesystem::path&)>;
 
 // The event as text for those who pass it on as text (a program's output):
-// its kind ("visit", "up", "down", "del", "err", "lockout") and its fields.
+// its kind ("visit", "up", "down", "del", "err", "lockout", "text") and its
+// fields.
 std::string_view event_kind(const ServerEvent& event);
 nlohmann::ordered_json event_fields(const ServerEvent& event);
 

@@ -12,9 +12,14 @@ function readMetadata(header) {
   return pairs;
 }
 
-// Stops every append of upload bytes at the browser until the test lets it
-// go on, so that the queue can be looked at while one upload is under way.
-// The beginnings of uploads pass and are recorded by their id.
+const carriesBytes = (request) =>
+  request.method() === "PATCH" ||
+  (request.method() === "POST" && request.headers()["content-type"] === "application/offset+octet-stream");
+
+// Stops every request that carries upload bytes (a beginning with the
+// file's bytes, or an append) at the browser until the test lets it go
+// on, so that the queue can be looked at while uploads are under way.
+// Every beginning is recorded by its id.
 class HeldUploads {
   static async on(page) {
     const uploads = new HeldUploads();
@@ -25,7 +30,7 @@ class HeldUploads {
     return uploads;
   }
 
-  // How many appends the page has started so far.
+  // How many sends of bytes the page has started so far.
   started = 0;
   // id -> { dir, name, length } of every upload the page began.
   begun = new Map();
@@ -39,19 +44,20 @@ class HeldUploads {
       const { id, dir, name } = readMetadata(headers["upload-metadata"]);
       this.begun.set(id, { dir, name, length: headers["upload-length"] });
     }
-    if (request.method() !== "PATCH") return route.continue();
+    if (!carriesBytes(request)) return route.continue();
     this.started++;
     if (this.#waiter) this.#waiter(route);
     else this.#held.push(route);
     this.#waiter = null;
   }
 
-  // The upload an append belongs to.
+  // The upload a send of bytes belongs to.
   of(request) {
+    if (request.method() === "POST") return readMetadata(request.headers()["upload-metadata"]);
     return this.begun.get(new URL(request.url()).pathname.split("/").pop());
   }
 
-  // The next append the page starts, held until route.continue() or
+  // The next send of bytes the page starts, held until route.continue() or
   // route.fulfill().
   next() {
     if (this.#held.length) return Promise.resolve(this.#held.shift());
@@ -65,4 +71,4 @@ class HeldUploads {
   }
 }
 
-module.exports = { HeldUploads, readMetadata };
+module.exports = { HeldUploads, readMetadata, carriesBytes };
