@@ -10,8 +10,7 @@ for (const chooser of [picker, folderPicker]) {
     // What a folder hides (".git", ".DS_Store") stays on the phone: the PC
     // would refuse those names anyway.
     const visible = picked.filter(({ file, path }) => ![...path.split("/"), file.name].some((part) => part.startsWith(".")));
-    if (visible.length < picked.length) msgBox.textContent = "略過了 " + (picked.length - visible.length) + " 個隱藏的檔案";
-    uploadFiles(visible);
+    uploadFiles(visible, picked.length - visible.length);
     // The same files can be chosen again.
     chooser.value = "";
   });

@@ -11,7 +11,7 @@ const WINDOW_MS = 5000;
 const ASK_BEFORE_CANCEL = 20 * 1024 * 1024;
 
 // The files chosen since the uploads last ran out.
-const batch = { jobs: [], samples: [] };
+const batch = { jobs: [], samples: [], skipped: 0 };
 
 function addJob(file, path) {
   const label = path ? path + "/" + file.name : file.name;
@@ -161,6 +161,7 @@ function showBatch() {
   const moving = running.size > 0;
   if (moving && speed) text += IDEOGRAPHIC_SPACE + size(speed) + "/秒" + IDEOGRAPHIC_SPACE + "還要 " + duration((total - sent) / speed);
   if (failedCount) text += "，" + failedCount + " 個沒傳完";
+  if (batch.skipped) text += "（略過 " + batch.skipped + " 個隱藏的檔案）";
   batchLine.textContent = text;
   const actions = [];
   if (failedCount)
@@ -188,14 +189,17 @@ function tidyDone() {
 }
 
 // Files picked with the file chooser, or a whole folder with the folder
-// chooser (each file with its path inside the folder).
-function uploadFiles(picked) {
+// chooser (each file with its path inside the folder); `skipped` hidden
+// ones were left out.
+function uploadFiles(picked, skipped) {
   // A new batch: the last one's finished notices have been seen.
   if (!running.size && !queue.length) {
     for (const job of batch.jobs) if (job.state === "done") job.card.remove();
     batch.jobs = batch.jobs.filter((job) => job.state === "failed");
     batch.samples = [];
+    batch.skipped = 0;
   }
+  batch.skipped += skipped;
   for (const { file, path } of picked) addJob(file, path);
   startNext();
 }

@@ -46,6 +46,9 @@ class Share {
   #waiting = [];
   #exited;
 
+  // What the share told its owner, one object per event ({event, ip, ...}).
+  events = [];
+
   constructor(root, pool, allowDelete) {
     this.#root = root;
     this.pool = pool;
@@ -65,8 +68,7 @@ class Share {
     });
     readline.createInterface({ input: child.stdout }).on("line", (text) => {
       const line = JSON.parse(text);
-      // Events of the share are not what the page tests look at.
-      if ("event" in line) return;
+      if ("event" in line) return this.events.push(line);
       if (this.#waiting.length) this.#waiting.shift().resolve(line);
       else this.#answers.push(line);
     });
