@@ -6,11 +6,16 @@
 # the medians zenvel/nginx.
 #
 #   bench/run-bench.sh SERVE_POOL [RUNS]
+#
+# The phone page's section (bench/phone_page.sh) runs last; with
+# BENCH_ONLY=phone_page it runs alone.
 set -euo pipefail
 
 SERVE_POOL=$(realpath "$1")
 RUNS=${2:-5}
-HOLD="$(dirname "$(realpath "$0")")/hold_connections.py"
+BENCH=$(dirname "$(realpath "$0")")
+HOLD="$BENCH/hold_connections.py"
+source "$BENCH/stats.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenvel-bench.XXXXXX")
 data="$work/data"
 mkdir -p "$data/dav" "$data/list2000" "$data/.nginx_tmp"
@@ -44,13 +49,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-# "min median max" of one value per line, each scaled by SCALE and printed
-# with FORMAT.
-spread() {  # scale format
-    sort -g | awk -v k="$1" -v f="$2" '{a[NR]=$1 * k}
-        END {m = (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf f " " f " " f, a[1], m, a[NR]}'
-}
+if [[ ${BENCH_ONLY:-} == phone_page ]]; then
+    echo "memory: $reporting_note"
+    "$BENCH/phone_page.sh" "$SERVE_POOL" "$RUNS"
+    exit
+fi
 
 # ---------------------------------------------------------------- fixtures
 echo "preparing files in $work ..." >&2
@@ -224,7 +227,6 @@ printf 'check\n' >&"$holder_in"
 IFS= read -r -t 60 -u "$holder_out" cut
 
 # ---------------------------------------------------------------- report
-ratio() { awk -v z="$1" -v n="$2" 'BEGIN {printf "%.2f", z / n}'; }
 spread_row() {  # label name scale format
     printf '%-34s %22s %22s\n' "$1" "$(spread "$3" "$4" <<< "${runs[$2.z]}")" "$(spread "$3" "$4" <<< "${runs[$2.n]}")"
 }
@@ -256,3 +258,5 @@ echo "range     zenvel/nginx = $(ratio "${results[range.z]}" "${results[range.n]
 echo "listing   zenvel/nginx = $(ratio "${results[listing.z]}" "${results[listing.n]}")  (target >= 1.5; static file: $(ratio "${results[listing.z]}" "$static_rate"))"
 echo "memory    uploads: +$(( (up_peak - up_idle) / 16 )) KiB per upload (target <= 1536); downloads: +$(( (down_peak - down_idle) / 16 )) KiB per download"
 echo "stop      ${stop_seconds} s with 200 connections, $cut cut (target <= 0.4 s, all cut)"
+
+"$BENCH/phone_page.sh" "$SERVE_POOL" "$RUNS"
