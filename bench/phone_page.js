@@ -11,23 +11,12 @@
 // request of the page with the emulation off and on, in milliseconds, to
 // show what the emulation adds per request.
 const path = require("node:path");
-const { chromium, devices } = require(path.join(__dirname, "../tests/browser/node_modules/playwright-core"));
+const { chromium } = require(path.join(__dirname, "../tests/browser/node_modules/playwright-core"));
+// The browser tests' phone.
+const { CHROMIUM_FLAGS, PHONE_DEVICE: PHONE } = require(path.join(__dirname, "../tests/browser/support/chromium"));
 
 const LATENCY_MS = 20;
 const BATCH_TIMEOUT_MS = 15 * 60 * 1000;
-
-// The browser tests' phone: Debian's Chromium with everything that would
-// reach beyond this machine off, at a common phone size.
-const CHROMIUM_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
-const PHONE = { ...devices["Pixel 7"], viewport: { width: 390, height: 844 }, screen: { width: 390, height: 844 } };
 
 async function emulateLatency(page) {
   const network = await page.context().newCDPSession(page);

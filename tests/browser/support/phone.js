@@ -4,18 +4,9 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { before, after } = require("node:test");
-const { chromium, devices } = require("playwright-core");
+const { chromium } = require("playwright-core");
+const { CHROMIUM_FLAGS, PHONE_DEVICE } = require("./chromium");
 const { TIMEOUT_MS } = require("./expect");
-
-const CHROMIUM_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 let browser;
 
@@ -27,12 +18,9 @@ function useBrowser() {
   after(() => browser.close());
 }
 
-// An Android phone as Chrome reports it, at the common 390 x 844 size. The
-// clock reads Taipei time so that shown times can be checked.
+// The clock reads Taipei time so that shown times can be checked.
 const PHONE = {
-  ...devices["Pixel 7"],
-  viewport: { width: 390, height: 844 },
-  screen: { width: 390, height: 844 },
+  ...PHONE_DEVICE,
   locale: "zh-TW",
   timezoneId: "Asia/Taipei",
 };
