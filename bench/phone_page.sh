@@ -123,17 +123,7 @@ declare -A results runs
 measure() {  # name page-command curl-command
     local name=$1 pcmd=$2 ccmd=$3 ps=() cs=()
     settle; eval "$pcmd" > /dev/null; settle; eval "$ccmd" > /dev/null  # warm-up
-    # Each side goes first in every other pair, so that a machine speeding
-    # up or slowing down favours neither.
-    for i in $(seq "$RUNS"); do
-        if ((i % 2)); then
-            settle; ps+=("$(eval "$pcmd")")
-            settle; cs+=("$(eval "$ccmd")")
-        else
-            settle; cs+=("$(eval "$ccmd")")
-            settle; ps+=("$(eval "$pcmd")")
-        fi
-    done
+    alternate "$RUNS" "$pcmd" "$ccmd" ps cs
     settle
     results[$name.p]=$(printf '%s\n' "${ps[@]}" | median)
     results[$name.c]=$(printf '%s\n' "${cs[@]}" | median)

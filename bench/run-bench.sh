@@ -122,19 +122,9 @@ declare -A results runs
 measure() {  # name zenvel-command nginx-command
     local name=$1 zcmd=$2 ncmd=$3 zs=() ns=()
     eval "$zcmd" > /dev/null; eval "$ncmd" > /dev/null  # warm-up
-    # Each server goes first in every other pair, so that a machine
-    # speeding up or slowing down during the runs favours neither; each run
-    # starts with no uploaded file left and nothing waiting to be written
-    # to disk, so that no run pays for the writing of the one before.
-    for i in $(seq "$RUNS"); do
-        if ((i % 2)); then
-            settle; zs+=("$(eval "$zcmd")"); drain_events
-            settle; ns+=("$(eval "$ncmd")")
-        else
-            settle; ns+=("$(eval "$ncmd")")
-            settle; zs+=("$(eval "$zcmd")"); drain_events
-        fi
-    done
+    # Each run starts with no uploaded file left and nothing waiting to be
+    # written to disk, so that no run pays for the writing of the one before.
+    alternate "$RUNS" "$zcmd" "$ncmd" zs ns drain_events
     settle
     results[$name.z]=$(printf '%s\n' "${zs[@]}" | median)
     results[$name.n]=$(printf '%s\n' "${ns[@]}" | median)

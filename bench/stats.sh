@@ -1,5 +1,24 @@
-# Figures of several runs, one value per line on standard input. Sourced by
-# the bench scripts.
+# Taking figures of several runs, and reading them (one value per line on
+# standard input). Sourced by the bench scripts.
+
+# Runs two measuring commands RUNS times each, in pairs, each going first in
+# every other pair, so that a machine speeding up or slowing down during the
+# runs favours neither. The caller's `settle` runs before each run, AFTER_A
+# (if given) after each run of the first command. The outputs are appended
+# to the arrays named A_OUT and B_OUT.
+alternate() {  # runs a-command b-command a-out b-out [after-a]
+    local runs=$1 acmd=$2 bcmd=$3 after=${6:-:} i
+    local -n aout=$4 bout=$5
+    for i in $(seq "$runs"); do
+        if ((i % 2)); then
+            settle; aout+=("$(eval "$acmd")"); eval "$after"
+            settle; bout+=("$(eval "$bcmd")")
+        else
+            settle; bout+=("$(eval "$bcmd")")
+            settle; aout+=("$(eval "$acmd")"); eval "$after"
+        fi
+    done
+}
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "zenvel/platform/local_time.hpp"
+#include "zv_core/pool/platform.hpp"
 #include "zenvel/platform/self_exe.hpp"
 
 namespace zenvel {
 
 std::string app_title(std::optional<std::time_t> built) {
     if (!built) return std::string(APP_NAME);
-    const std::tm day = local_tm(*built);
+    const std::tm day = zv_core::platform::local_time(*built);
     return std::string(APP_NAME) + "\u3000更新:" + std::to_string(day.tm_year + 1900) + "-" +
            std::to_string(day.tm_mon + 1) + "-" + std::to_string(day.tm_mday);
 }

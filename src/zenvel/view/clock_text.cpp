@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "zenvel/platform/local_time.hpp"
+#include "zv_core/pool/platform.hpp"
 #include "zv_core/text/text.hpp"
 
 namespace zenvel {
@@ -61,7 +61,7 @@ std::optional<double> parse_clock(std::string_view text, double now) {
     }
     if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
 
-    std::tm day = local_tm(whole_seconds(now));
+    std::tm day = zv_core::platform::local_time(whole_seconds(now));
     for (int extra = 0; extra < 2; ++extra) {
         std::tm at = day;
         at.tm_mday += extra;
@@ -76,8 +76,8 @@ std::optional<double> parse_clock(std::string_view text, double now) {
 }
 
 std::string fmt_until(double time, double now) {
-    const std::tm when = local_tm(whole_seconds(time));
-    const std::tm today = local_tm(whole_seconds(now));
+    const std::tm when = zv_core::platform::local_time(whole_seconds(time));
+    const std::tm today = zv_core::platform::local_time(whole_seconds(now));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d", when.tm_hour, when.tm_min);
     const bool same_day =

@@ -70,11 +70,11 @@ std::optional<std::vector<PortRule>> ufw_ports(const std::vector<std::string_vie
         if (!w.starts_with("(")) kept.push_back(w);  // an application profile's name, "(OpenSSH)"
     }
     if (kept.size() != 1) return std::nullopt;
-    const std::string_view spec = kept[0];
-    const std::size_t slash = spec.find('/');
-    const std::string_view protocol = slash == std::string_view::npos ? "" : spec.substr(slash + 1);
+    const std::string_view target = kept[0];
+    const std::size_t slash = target.find('/');
+    const std::string_view protocol = slash == std::string_view::npos ? "" : target.substr(slash + 1);
     if (protocol != "" && protocol != "tcp") return std::nullopt;
-    const std::string_view ports = spec.substr(0, slash);
+    const std::string_view ports = target.substr(0, slash);
     if (ports == "Anywhere") return std::vector<PortRule>{{1, 65535, allow}};
     std::vector<PortRule> rules;
     for (const std::string_view piece : split(ports, ",")) {
