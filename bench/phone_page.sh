@@ -47,36 +47,8 @@ photos=("$work"/photos/*)
 fives=("$work"/fives/*)
 
 # ---------------------------------------------------------------- server
-# Its events go to a file: a pipe nobody reads during a batch of 500
-# uploads would fill up and hold the server.
-start_zenvel() {
-    local fifo="$work/commands" events="$work/events"
-    rm -f "$fifo" "$events"
-    mkfifo "$fifo"
-    "$SERVE_POOL" --pool "$pool" --token "$TOKEN" --port 0 < "$fifo" > "$events" &
-    zen_pid=$!
-    exec {zin}>"$fifo"
-    local first=
-    for _ in $(seq 100); do
-        first=$(head -n 1 "$events" 2>/dev/null || true)
-        [[ -n "$first" ]] && break
-        sleep 0.1
-    done
-    [[ "$first" == *'"port":'* ]] || { echo "serve_pool did not start: $first" >&2; exit 1; }
-    local port=${first#*\"port\":}
-    Z="http://127.0.0.1:${port%%,*}"
-    KEY_URL="$Z/?k=$TOKEN"
-}
-stop_zenvel() {
-    printf 'quit\n' >&"$zin"
-    exec {zin}>&-
-    wait "$zen_pid" 2>/dev/null || true
-    zen_pid=
-}
+source "$BENCH/serve_pool.sh"
 start_zenvel
-
-rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
-hwm_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 
 # ---------------------------------------------------------------- measures
 # No uploaded file or part file left, nothing waiting to be written.
@@ -155,18 +127,9 @@ for _ in $(seq $ZIPS); do
     curl -sf -o /dev/null -H "$COOKIE" --limit-rate $ZIP_RATE "$Z/api/zip?dir=folder" &
     zip_pids+=($!)
 done
-zip_rss_most=$zip_idle
-while kill -0 "${zip_pids[0]}" 2>/dev/null; do
-    rss=$(rss_kib "$zen_pid")
-    ((rss > zip_rss_most)) && zip_rss_most=$rss
-    sleep 0.2
-done
+zip_peak=$(peak_kib_while "${zip_pids[0]}")
 wait "${zip_pids[@]}"
-zip_hwm=$(hwm_kib "$zen_pid")
 zip_after=$(rss_kib "$zen_pid")
-# The kernel folds each thread's count of pages into VmHWM only now and
-# then, so a sample of VmRSS may lie above it.
-zip_peak=$(( zip_hwm > zip_rss_most ? zip_hwm : zip_rss_most ))
 
 # ---------------------------------------------------------------- report
 # Seconds per batch into a rate: COUNT / seconds (files/s or MB/s).
@@ -189,8 +152,7 @@ printf '%-34s %22s %22s\n' "30 x 5 MB by curl (MB/s)" "$(spread 1e-6 %.0f <<< "$
 printf '%-34s %22s %22s\n' "  bytes" "$zip_bytes" "$((FIVES * FIVE_BYTES))"
 printf '\n%-34s %14s\n' "measure" "zenvel"
 printf '%-34s %14s\n' "idle before ZIPs (KiB)" "$zip_idle"
-printf '%-34s %14s\n' "most seen, $ZIPS ZIPs at $ZIP_RATE/s (KiB)" "$zip_rss_most"
-printf '%-34s %14s\n' "peak (VmHWM), $ZIPS ZIPs (KiB)" "$zip_hwm"
+printf '%-34s %14s\n' "peak, $ZIPS ZIPs at $ZIP_RATE/s (KiB)" "$zip_peak"
 printf '%-34s %14s\n' "after the ZIPs (KiB)" "$zip_after"
 echo
 echo "ratios of the medians:"

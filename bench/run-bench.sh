@@ -7,8 +7,9 @@
 #
 #   bench/run-bench.sh SERVE_POOL [RUNS]
 #
-# The phone page's section (bench/phone_page.sh) runs last; with
-# BENCH_ONLY=phone_page it runs alone.
+# The phone page's sections run last: uploads and ZIPs (bench/phone_page.sh),
+# then photos, thumbnails and a folder of 3,000 files (bench/photos.sh);
+# with BENCH_ONLY=phone_page or BENCH_ONLY=photos one of them runs alone.
 set -euo pipefail
 
 SERVE_POOL=$(realpath "$1")
@@ -49,9 +50,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ ${BENCH_ONLY:-} == phone_page ]]; then
+if [[ ${BENCH_ONLY:-} == phone_page || ${BENCH_ONLY:-} == photos ]]; then
     echo "memory: $reporting_note"
-    "$BENCH/phone_page.sh" "$SERVE_POOL" "$RUNS"
+    "$BENCH/$BENCH_ONLY.sh" "$SERVE_POOL" "$RUNS"
     exit
 fi
 
@@ -250,3 +251,4 @@ echo "memory    uploads: +$(( (up_peak - up_idle) / 16 )) KiB per upload (target
 echo "stop      ${stop_seconds} s with 200 connections, $cut cut (target <= 0.4 s, all cut)"
 
 "$BENCH/phone_page.sh" "$SERVE_POOL" "$RUNS"
+"$BENCH/photos.sh" "$SERVE_POOL" "$RUNS"

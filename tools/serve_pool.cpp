@@ -3,6 +3,10 @@
 // browser tests, the benchmarks and by hand (`make run`).
 //
 //   serve_pool [--pool DIR] [--token T] [--port P] [--host H] [--allow-delete]
+//              [--thumb-cache DIR]
+//
+// Thumbnails are kept in the user's cache folder unless --thumb-cache names
+// another one (tests give one of their own).
 //
 // Commands: stop, start, token T, pool DIR, allow_delete 0|1, quit.
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/text/text.hpp"
 #include "zv_core/server/token.hpp"
+#include "zv_core/thumbs/cache_dir.hpp"
 
 namespace {
 
@@ -39,6 +44,7 @@ struct Options {
     int port = zv_core::DEFAULT_PORT;
     std::string host = "127.0.0.1";
     bool allow_delete = false;
+    fs::path thumb_cache = zv_core::thumbs::cache_dir();
 };
 
 bool parse_args(int argc, char** argv, Options& options) {
@@ -55,8 +61,11 @@ bool parse_args(int argc, char** argv, Options& options) {
             options.port = std::stoi(argv[++i]);
         } else if (arg == "--host" && has_value) {
             options.host = argv[++i];
+        } else if (arg == "--thumb-cache" && has_value) {
+            options.thumb_cache = zv_core::utf8_path(argv[++i]);
         } else {
-            std::cerr << "usage: serve_pool [--pool DIR] [--token T] [--port P] [--host H] [--allow-delete]\n";
+            std::cerr << "usage: serve_pool [--pool DIR] [--token T] [--port P] [--host H] [--allow-delete]"
+                         " [--thumb-cache DIR]\n";
             return false;
         }
     }
@@ -84,7 +93,8 @@ int main(int argc, char** argv) {
                                    ordered_json line{{"event", zv_core::event_kind(event)}};
                                    line.update(zv_core::event_fields(event));
                                    emit(line);
-                               });
+                               },
+                               {}, options.thumb_cache);
     const auto first = start(server, options);
     if (first.contains("error")) {
         emit(first);

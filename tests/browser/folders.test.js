@@ -154,7 +154,9 @@ test("a file's whole row opens it, and its answer lets a cut download go on", as
   assert.ok(box.height >= 44, `${box.height} px tall`);
   // A tap on the row's empty middle, away from the name.
   await row.click({ position: { x: box.width / 2, y: box.height - 6 } });
-  await page.locator("#viewer-stage img").waitFor();
+  // Random bytes are no picture: the viewer opens on it and says so.
+  await page.locator("#viewer").waitFor();
+  assert.equal(await page.locator("#viewer-name").textContent(), "相片.jpg");
   await page.getByRole("button", { name: "關閉檢視" }).click();
 
   const answer = await page.evaluate(async () => {

@@ -43,7 +43,9 @@ zv_core::EventFn EventLog::receiver() {
 
 ShareFixture::ShareFixture(bool allow_delete, zv_core::RecycleFn recycle, zv_core::ConnectionLimits limits)
     : pool(dir / "pool"),
-      server((fs::create_directories(pool), pool), token, allow_delete, events.receiver(), std::move(recycle)) {
+      thumb_cache(dir / "thumb-cache"),
+      server((fs::create_directories(pool), pool), token, allow_delete, events.receiver(), std::move(recycle),
+             thumb_cache) {
     server.set_limits(limits);
     const auto started = server.start("127.0.0.1", 0, 1);
     if (!started.ok()) throw std::runtime_error(started.error);

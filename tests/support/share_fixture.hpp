@@ -52,6 +52,8 @@ struct ShareFixture {
 
     TempDir dir;
     fs::path pool;
+    // Beside the pool, never the user's own cache.
+    fs::path thumb_cache;
     std::string token = "Tok3n-Secret";
     EventLog events;
     zv_core::DropServer server;

@@ -46,9 +46,11 @@ TEST(Crc32, StandardCheckValues) {
 }
 
 TEST(Crc32, EveryLengthAndStartAgreesWithTheBitwiseRule) {
-    const std::string data = zv_test::random_bytes(200, 3);
-    for (std::size_t start = 0; start < 9; ++start)
-        for (std::size_t length = 0; start + length <= data.size(); length += 7) {
+    // Past 300 bytes every remainder after 64-byte and 16-byte steps is
+    // taken, from starts on and off every alignment.
+    const std::string data = zv_test::random_bytes(330, 3);
+    for (std::size_t start = 0; start < 17; ++start)
+        for (std::size_t length = 0; start + length <= data.size(); ++length) {
             const std::string_view piece = std::string_view(data).substr(start, length);
             ASSERT_EQ(crc_of(piece), bitwise_crc(piece)) << start << "+" << length;
         }

@@ -529,16 +529,16 @@ TEST(Resumable, AKeptPartFileOutlastsTheLeftoverRuleForADay) {
     TempDir dir;
     const fs::path pool = dir / "pool";
     fs::create_directories(pool);
-    std::size_t threads_serving = 0;
+    // Counted after a first thread has come and gone, so that threads a
+    // sanitizer's runtime starts along with the first one are in the count.
+    std::thread([] {}).join();
+    const std::size_t threads_before = thread_count();
     {
         // The earlier run, which quit after three bytes had arrived.
         const std::string token = "Tok3n-Secret";
         zv_core::DropServer earlier(pool, token);
         const auto started = earlier.start("127.0.0.1", 0, 1);
         ASSERT_TRUE(started.ok()) << started.error;
-        // Counted here so that threads a sanitizer's runtime starts along
-        // with the first one are in the count; the listener's is too.
-        threads_serving = thread_count();
         const auto with_cookie = [&](Fields fields) {
             fields.emplace_back("Cookie", "zv=" + token);
             return fields;
@@ -551,7 +551,7 @@ TEST(Resumable, AKeptPartFileOutlastsTheLeftoverRuleForADay) {
     }
     // Its connection threads end in their own time after the stop; until
     // then they hold the upload, and with it the part file.
-    ASSERT_TRUE(wait_until([&] { return thread_count() < threads_serving; }));
+    ASSERT_TRUE(wait_until([&] { return thread_count() <= threads_before; }));
     const fs::path plain = pool / "plain.jpg.0badf00d.zvpart";
     write_file(plain, "x");
     std::vector<fs::path> kept = part_files(pool);

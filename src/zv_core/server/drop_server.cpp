@@ -8,9 +8,10 @@
 
 namespace zv_core {
 
-DropServer::DropServer(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle)
+DropServer::DropServer(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle,
+                       fs::path thumb_cache)
     : share_(std::make_shared<ShareState>(std::move(pool), std::move(token), allow_delete, std::move(on_event),
-                                          std::move(recycle))) {}
+                                          std::move(recycle), std::move(thumb_cache))) {}
 
 DropServer::~DropServer() {
     stop();
@@ -26,6 +27,7 @@ StartResult DropServer::start(const std::string& host, int port, int tries) {
         if (!server) continue;
         httpd_ = std::move(server);
         port_ = httpd_->bound_port();
+        share_->thumbs.start();
         thread_ = std::thread([server = httpd_.get()] { server->run(); });
         return {port_, {}};
     }
@@ -41,6 +43,8 @@ int DropServer::stop() {
     if (thread_.joinable()) thread_.join();
     server->close_listener();
     server->connections().kill_all();
+    // Requests still waiting for a picture hear that none comes.
+    share_->thumbs.stop();
     return open;
 }
 

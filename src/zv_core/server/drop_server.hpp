@@ -12,6 +12,7 @@
 #include "zv_core/server/limits.hpp"
 #include "zv_core/server/server_events.hpp"
 #include "zv_core/server/transfer_book.hpp"
+#include "zv_core/thumbs/cache_dir.hpp"
 
 namespace zv_core {
 
@@ -38,8 +39,10 @@ class Server;
 // destructor ends delivery: once it returns, no callback runs or will run.
 class DropServer {
 public:
+    // Thumbnails of the pool's photos are kept in `thumb_cache`; with an
+    // empty path, or one that cannot be made, they are made but not kept.
     DropServer(fs::path pool, std::string token, bool allow_delete = false, EventFn on_event = {},
-               RecycleFn recycle = {});
+               RecycleFn recycle = {}, fs::path thumb_cache = thumbs::cache_dir());
     ~DropServer();
     DropServer(const DropServer&) = delete;
     DropServer& operator=(const DropServer&) = delete;
@@ -49,7 +52,8 @@ public:
     StartResult start(const std::string& host = "0.0.0.0", int port = DEFAULT_PORT, int tries = 20);
     // Closes the port and cuts every open connection; gives how many were
     // open when the stop began. Returns without waiting for the cut
-    // connections' threads to end.
+    // connections' threads to end, but only once a thumbnail under way is
+    // finished.
     int stop();
     bool running() const;
     // The port actually bound; the last one after a stop; 0 before any.

@@ -1,6 +1,7 @@
 // The routes of a share's HTTP interface: the key URL and its cookie, the
 // refusal of everyone without it, the page, the listing and deletion.
-// Downloads and uploads are in transfers.cpp.
+// Downloads and uploads are in handler_transfers.cpp, pictures of photos in
+// handler_thumbs.cpp.
 #include "zv_core/server/handler.hpp"
 
 #include <algorithm>
@@ -170,6 +171,10 @@ void Handler::on_get() {
         zip_folder(param(params, "dir"));
     else if (is_upload_path(target.path))
         upload_offset(upload_id(target.path));
+    else if (target.path == "/api/thumb")
+        send_picture(param(params, "path"), THUMB_SIDE);
+    else if (target.path == "/api/preview")
+        send_picture(param(params, "path"), PREVIEW_SIDE);
     else if (target.path.starts_with("/f/"))
         download(percent_decode(std::string_view(target.path).substr(3), false), params.count("dl") > 0);
     else if (target.path == "/favicon.ico")

@@ -42,6 +42,12 @@ bool is_upload_path(std::string_view path);
 // The id part of such a path.
 inline std::string_view upload_id(std::string_view path) { return path.substr(UPLOADS_PATH.size() + 1); }
 
+// The long side, in pixels, of the pictures of the pool's photos: the
+// listing's thumbnails, and the previews of photos a phone's browser cannot
+// show itself (HEIC).
+inline constexpr int THUMB_SIDE = 256;
+inline constexpr int PREVIEW_SIDE = 2048;
+
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // The pool as the phone sees it: its last component, or the whole path for
@@ -127,6 +133,9 @@ private:
     // A short text from the phone (handler_text.cpp).
     void receive_text();
     void download(const std::string& rel, bool attachment);
+    // A picture of a photo in the pool, at most `long_side` pixels on its
+    // long side (handler_thumbs.cpp).
+    void send_picture(const std::string& rel, int long_side);
     // Archives of folders and of chosen entries (handler_zip.cpp).
     void zip_folder(const std::string& dir);
     void zip_chosen();

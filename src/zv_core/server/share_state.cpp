@@ -28,8 +28,10 @@ std::optional<std::uint64_t> volume_free_space(const fs::path& folder) {
 
 }  // namespace
 
-ShareState::ShareState(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle)
-    : token_(std::move(token)),
+ShareState::ShareState(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle,
+                       fs::path thumb_cache)
+    : thumbs(std::move(thumb_cache)),
+      token_(std::move(token)),
       pool_(std::move(pool)),
       clock_(wall_clock_seconds),
       free_space_(volume_free_space),

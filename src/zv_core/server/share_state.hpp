@@ -21,6 +21,7 @@
 #include "zv_core/server/resumable_store.hpp"
 #include "zv_core/server/server_events.hpp"
 #include "zv_core/server/transfer_book.hpp"
+#include "zv_core/thumbs/thumb_worker.hpp"
 
 namespace zv_core {
 
@@ -31,7 +32,9 @@ using FreeSpaceFn = std::function<std::optional<std::uint64_t>(const fs::path&)>
 
 class ShareState {
 public:
-    ShareState(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle);
+    // Thumbnails are kept in `thumb_cache` (see ThumbCache).
+    ShareState(fs::path pool, std::string token, bool allow_delete, EventFn on_event, RecycleFn recycle,
+               fs::path thumb_cache);
 
     std::string token() const;
     void set_token(std::string token);
@@ -62,6 +65,8 @@ public:
     detail::ResumableStore resumables;
     // Uploads and downloads under way.
     TransferBook transfers;
+    // Pictures of the pool's photos, made while the server runs.
+    thumbs::ThumbWorker thumbs;
 
     // The seams below may be set at any time; each read sees a whole value.
     // Wall-clock seconds, for the wrong-key window.

@@ -74,6 +74,11 @@ function isRefusalPage(status, contentType) {
   return status === 403 && !(contentType || "").startsWith("application/json");
 }
 
+// Work that can wait until the page has drawn what the user asked for.
+// Where the browser cannot tell when it is idle, a short wait lets the
+// next frame come first.
+const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 500 }) : setTimeout(work, 50));
+
 function el(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;

@@ -18,8 +18,25 @@ function folderLink(text, dir, className) {
   return a;
 }
 
+// Each visit of a folder is an entry of the history with a name of its
+// own, and where the list stood when the user left it is kept under that
+// name: Back (and Forward) come back to it. The browser's own restoring
+// would come before the listing does, on a page still too short for it.
+history.scrollRestoration = "manual";
+const placesLeft = new Map();
+let visitShown = null;
+let visitsMade = 0;
+
 function showFolderOfAddress() {
-  load(folderInAddress());
+  if (visitShown) placesLeft.set(visitShown, placeInList());
+  let visit = history.state && history.state.visit;
+  if (!visit) {
+    // Unique across reloads, which keep the history's entries and their state.
+    visit = performance.timeOrigin + "-" + ++visitsMade;
+    history.replaceState({ ...history.state, visit }, "");
+  }
+  visitShown = visit;
+  load(folderInAddress(), { place: placesLeft.get(visit) || "top" });
 }
 
 // Only the newest listing is shown, whatever order the answers come in.
@@ -27,7 +44,9 @@ let listingsAsked = 0;
 let retryListing = null;
 let listingWait = RETRY_FIRST_MS;
 
-async function load(dir, { keepMessage = false } = {}) {
+// `place`: where to show the list once it comes, "top" for its beginning;
+// without one a listing of the folder shown keeps the rows in view.
+async function load(dir, { keepMessage = false, place = null } = {}) {
   const asked = ++listingsAsked;
   clearTimeout(retryListing);
   let response;
@@ -39,7 +58,7 @@ async function load(dir, { keepMessage = false } = {}) {
     if (asked !== listingsAsked) return;
     msgBox.textContent = NO_CONNECTION;
     // Looks again now and then, so the message goes once the PC is back.
-    retryListing = setTimeout(() => load(dir, { keepMessage }), listingWait);
+    retryListing = setTimeout(() => load(dir, { keepMessage, place }), listingWait);
     listingWait = Math.min(listingWait * 2, RETRY_MOST_MS);
     return;
   }
@@ -55,8 +74,8 @@ async function load(dir, { keepMessage = false } = {}) {
     msgBox.textContent = answer.error || "錯誤 " + response.status;
     // The pool comes back in place of the folder, with the reason left in view.
     if (dir !== "") {
-      history.replaceState(null, "", folderHash(""));
-      load("", { keepMessage: true });
+      history.replaceState(history.state, "", folderHash(""));
+      load("", { keepMessage: true, place: "top" });
     }
     return;
   }
@@ -68,14 +87,21 @@ async function load(dir, { keepMessage = false } = {}) {
     endSelection();
   }
   cur = answer.path;
-  if (folderInAddress() !== cur) history.replaceState(null, "", folderHash(cur));
+  if (folderInAddress() !== cur) history.replaceState(history.state, "", folderHash(cur));
   allowDel = answer.allow_delete;
   poolLine.textContent = "電腦分享池：「" + answer.pool + "」";
   crumb(cur);
+  if (place === "top") toListTop();
   render(answer);
+  if (place && place !== "top") returnToPlace(place);
 }
 
+// A listing of the folder shown leaves its path as it is.
+let crumbPath = null;
+
 function crumb(path) {
+  if (path === crumbPath) return;
+  crumbPath = path;
   const parts = [folderLink("📁 分享池", "")];
   let upTo = "";
   for (const segment of path ? path.split("/") : []) {

@@ -1,84 +1,100 @@
-// The list of the folder shown. A whole row is the tap target of what it
-// opens (a folder, or the file's view); its buttons sit above it.
-function row(glyph, entry, name, secondLine, actions) {
-  const info = el("div", "info");
-  info.append(name, el("div", "sub", secondLine));
-  const buttons = el("div", "acts");
-  buttons.append(...actions);
-  const line = el("div", "row");
-  line.dataset.name = entry.name;
-  if (selecting) line.append(selectionBox(entry.name));
-  line.append(el("span", "icon", glyph), info, buttons);
-  return line;
-}
-
-function folderRow(folder) {
-  const path = join(cur, folder.name);
-  const zip = folderZipLink(path, "⬇", "act");
-  zip.title = "下載成 ZIP";
-  return row("📁", folder, folderLink(folder.name, path, "name"), "資料夾", [zip]);
-}
-
-function fileRow(file) {
-  const path = join(cur, file.name);
-  const view = el("a", "name", file.name);
-  view.href = fileUrl(path);
-  view.target = "_blank";
-  view.rel = "noopener noreferrer";
-  if (viewable(file.name))
-    view.addEventListener("click", (event) => {
-      event.preventDefault();
-      openViewer(file);
-    });
-  const download = el("a", "act", "⬇");
-  download.href = fileUrl(path) + "?dl=1";
-  download.download = file.name;
-  download.title = "下載到手機";
-  download.setAttribute("aria-label", "下載「" + file.name + "」到手機");
-  const actions = [download];
-  if (allowDel) {
-    const remove = button("🗑", "刪除「" + file.name + "」", () => del(path, file.name), "act del");
-    remove.title = "刪除";
-    actions.push(remove);
-  }
-  const line = row(icon(file.name), file, view, size(file.size) + IDEOGRAPHIC_SPACE + when(file.mtime), actions);
-  line.classList.add("file");
-  return line;
-}
-
+// The entries of the folder shown, in the order and with the filter
+// chosen. A folder may hold thousands of files: what sorting and filtering
+// need of each entry is worked out once per listing, and rows.js and
+// in_view.js draw only what is in view.
 const sortChoice = document.getElementById("sort");
 const filterBox = document.getElementById("filter");
 let shown = { dirs: [], files: [] };
 
-const byName = (a, b) => a.name.localeCompare(b.name, "zh-Hant", { numeric: true });
-const ORDERS = {
-  new: (entries) => entries,  // the server's own order: newest first
-  name: (entries) => [...entries].sort(byName),
-  size: (entries) => [...entries].sort((a, b) => b.size - a.size || byName(a, b)),
-};
+// Names are compared as people read them: numbers by their value ("2"
+// before "10"), Chinese by the order used in Taiwan. One collator for all:
+// making it takes longer than sorting thousands of names with it.
+const nameCollator = new Intl.Collator("zh-Hant", { numeric: true });
+const byName = (a, b) => nameCollator.compare(a.name, b.name);
 
-// The rows as the user sees them: folders first in the server's order (by
-// name when names are the order), then the files in the order chosen; the
-// filter keeps the names that hold the typed text, letter case aside.
-function shownEntries() {
-  const wanted = filterBox.value.trim().toLowerCase();
-  const keep = (entry) => entry.name.toLowerCase().includes(wanted);
-  const dirs = (sortChoice.value === "name" ? ORDERS.name(shown.dirs) : shown.dirs).filter(keep);
-  const files = ORDERS[sortChoice.value](shown.files).filter(keep);
-  return { dirs, files };
+// The last listing's entries in name order, so that a listing of the same
+// folder coming back (a refresh, a finished upload) places only its new
+// names instead of sorting them all again.
+let lastByName = { path: null, dirs: null, files: null };
+
+function inNameOrder(entries, before) {
+  if (!before) return [...entries].sort(byName);
+  const now = new Map(entries.map((entry) => [entry.name, entry]));
+  const ordered = before.filter((old) => now.has(old.name)).map((old) => now.get(old.name));
+  const known = new Set(before.map((old) => old.name));
+  for (const entry of entries.filter((entry) => !known.has(entry.name)).sort(byName)) {
+    let low = 0;
+    let high = ordered.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (byName(ordered[middle], entry) < 0) low = middle + 1;
+      else high = middle;
+    }
+    ordered.splice(low, 0, entry);
+  }
+  return ordered;
 }
 
-function render(listing) {
-  shown = listing;
-  if (!listing.dirs.length && !listing.files.length) {
-    listBox.replaceChildren(el("div", "note", EMPTY));
-    showSelection();
-    return;
+// The orders of one listing, each made when first asked for: folders
+// first in the server's order (by name when names are the order), then
+// the files newest first (the server's own order), by name, or largest
+// first with names deciding among equal sizes.
+function orderOf(listing, choice) {
+  const orders = listing.orders;
+  if (orders[choice]) return orders[choice];
+  if (!orders.name) {
+    const before = lastByName.path === listing.path ? lastByName : {};
+    orders.name = { dirs: inNameOrder(listing.dirs, before.dirs), files: inNameOrder(listing.files, before.files) };
+    lastByName = { path: listing.path, ...orders.name };
   }
-  const { dirs, files } = shownEntries();
-  if (!dirs.length && !files.length)
-    listBox.replaceChildren(el("div", "note", "沒有名字裡有「" + filterBox.value.trim() + "」的檔案。"));
-  else listBox.replaceChildren(...dirs.map(folderRow), ...files.map(fileRow));
+  if (choice === "name") return orders.name;
+  orders.name.files.forEach((file, at) => (file.nameRank = at));
+  orders.size = { dirs: listing.dirs, files: [...listing.files].sort((a, b) => b.size - a.size || a.nameRank - b.nameRank) };
+  return orders.size;
+}
+
+// What the filter compares, once per listing: names in lower case.
+function takeListing(listing) {
+  for (const dir of listing.dirs) {
+    dir.folder = true;
+    dir.lower = dir.name.toLowerCase();
+  }
+  for (const file of listing.files) file.lower = file.name.toLowerCase();
+  listing.orders = { new: { dirs: listing.dirs, files: listing.files } };
+  shown = listing;
+}
+
+// The rows as the user sees them: the order chosen, and the names that
+// hold the typed text, letter case aside. The answer is kept until the
+// listing, the order or the filter changes: the viewer asks it often.
+let shownNow = { listing: null, choice: "", wanted: "", entries: null };
+
+function shownEntries() {
+  const choice = sortChoice.value;
+  const wanted = filterBox.value.trim().toLowerCase();
+  if (shownNow.listing === shown && shownNow.choice === choice && shownNow.wanted === wanted) return shownNow.entries;
+  const { dirs, files } = orderOf(shown, choice);
+  const keep = (entry) => entry.lower.includes(wanted);
+  const entries = wanted ? { dirs: dirs.filter(keep), files: files.filter(keep) } : { dirs, files };
+  shownNow = { listing: shown, choice, wanted, entries };
+  return entries;
+}
+
+// The files in the order the list shows them, filter included: what the
+// viewer steps through.
+const shownFiles = () => shownEntries().files;
+
+function render(listing) {
+  if (listing !== shown) takeListing(listing);
+  if (!listing.dirs.length && !listing.files.length) showNote(EMPTY);
+  else {
+    const { dirs, files } = shownEntries();
+    if (!dirs.length && !files.length) showNote("沒有名字裡有「" + filterBox.value.trim() + "」的檔案。");
+    else showInList([...dirs, ...files]);
+    // The name order, which the order by size needs too, is the one that
+    // takes a while with thousands of names: it is ready before it is asked.
+    whenIdle(() => orderOf(shown, "name"));
+  }
   showSelection();
 }
 
@@ -108,5 +124,11 @@ async function deleteOnPc(path) {
   return { error: (answer && answer.error) || "刪除失敗 " + response.status };
 }
 
-sortChoice.addEventListener("change", () => render(shown));
-filterBox.addEventListener("input", () => render(shown));
+// Another order or filter is another list: it is read from its start.
+function showOtherOrder() {
+  toListTop();
+  render(shown);
+}
+
+sortChoice.addEventListener("change", showOtherOrder);
+filterBox.addEventListener("input", showOtherOrder);

@@ -34,10 +34,11 @@ function endSelection() {
   render(shown);
 }
 
-// In selection mode a tap anywhere on a row ticks it instead of opening it.
+// In selection mode a tap anywhere on a row or tile ticks it instead of
+// opening it.
 listBox.addEventListener("click", (event) => {
   if (!selecting) return;
-  const line = event.target.closest(".row");
+  const line = event.target.closest(".row, .tile");
   if (!line || event.target.classList.contains("pick-box")) return;
   event.preventDefault();
   event.stopPropagation();

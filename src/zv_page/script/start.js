@@ -25,10 +25,17 @@ addEventListener("beforeunload", (event) => {
   event.returnValue = true;
 });
 
-// Keeps the tools row just under the sticky header, whatever its height.
-new ResizeObserver(([entry]) =>
-  document.documentElement.style.setProperty("--header-height", entry.target.offsetHeight + "px"),
-).observe(document.querySelector("header"));
+// Keeps the tools just under what stays on top above them, whatever its
+// height: the header, or on a short screen the upload button alone.
+const stuckHeightNames = new Map([
+  [document.querySelector("header"), "--header-height"],
+  [document.getElementById("upload"), "--upload-height"],
+]);
+const stuckHeights = new ResizeObserver((entries) => {
+  for (const { target } of entries)
+    document.documentElement.style.setProperty(stuckHeightNames.get(target), target.offsetHeight + "px");
+});
+for (const part of stuckHeightNames.keys()) stuckHeights.observe(part);
 
 // iOS Safari shows :active (the pressed upload button) only on pages that
 // listen for touches.

@@ -61,11 +61,12 @@ async function chooseFiles(page, files) {
   await chooser.setFiles(files.map(({ name, bytes }) => ({ name, mimeType: "application/octet-stream", buffer: bytes })));
 }
 
-// Saves a picture of the whole page where a reviewer can look at it.
-async function screenshot(page, name) {
+// Saves a picture of the whole page (or of the screen only, for what is
+// fixed over it) where a reviewer can look at it.
+async function screenshot(page, name, { fullPage = true } = {}) {
   if (!process.env.SCREENSHOT_DIR) throw new Error("SCREENSHOT_DIR must name the folder for screenshots");
   fs.mkdirSync(process.env.SCREENSHOT_DIR, { recursive: true });
-  await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, name + ".png"), fullPage: true });
+  await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, name + ".png"), fullPage });
 }
 
 module.exports = { useBrowser, openPhone, chooseFiles, screenshot };
