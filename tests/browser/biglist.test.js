@@ -390,7 +390,7 @@ test("photos show the PC's picture; without one the emoji stays, not asked again
   );
   const size = icons[0].box;
   assert.deepEqual(icons, [
-    { name: "有圖.jpg", emoji: "🖼️", picture: { width: 96, src: "/api/thumb?path=" + encodeURIComponent("相簿/有圖.jpg"), decoding: "async", covers: true }, box: size },
+    { name: "有圖.jpg", emoji: "🖼️", picture: { width: 96, src: "/api/thumb?path=" + encodeURIComponent("相簿/有圖.jpg") + "&v=1-1735689600", decoding: "async", covers: true }, box: size },
     { name: "沒圖.png", emoji: "🖼️", picture: null, box: size },
     { name: "影片.mp4", emoji: "🎬", picture: null, box: size },
     { name: "文件.txt", emoji: "📄", picture: null, box: size },

@@ -4,12 +4,12 @@
 // show and why, the focus of a modal view, zooming that does not step,
 // and how to save on the phone in hand.
 const assert = require("node:assert/strict");
-const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const { test } = require("node:test");
 const { Share } = require("./support/serve_pool");
 const { useBrowser, openPhone, screenshot } = require("./support/phone");
+const { picture } = require("./support/pictures");
 const { expectNames, expectText, TIMEOUT_MS } = require("./support/expect");
 const { taipei } = require("./support/sample_pool");
 
@@ -18,17 +18,6 @@ useBrowser();
 const GONE = "這個檔案已經不在電腦上了（可能被移走或刪除）。";
 const LOADING = "載入中…";
 const ANDROID_SAVE = "按 ⬇ 下載；相簿 App 的「下載」資料夾裡會看到";
-
-// A real picture made by ImageMagick: a gradient with a disc, so a photo,
-// its small picture and a zoomed part of it look different.
-function picture(width, height, format = "png") {
-  const r = Math.round(Math.min(width, height) / 4);
-  return execFileSync("convert", [
-    "-size", `${width}x${height}`, "gradient:#2a6fb0-#f0b860",
-    "-fill", "#f6f4ef", "-draw", `circle ${width / 2},${height / 2} ${width / 2 + r},${height / 2}`,
-    format + ":-",
-  ]);
-}
 
 const PHOTO = picture(640, 480);
 const THUMB = picture(256, 192, "jpg");

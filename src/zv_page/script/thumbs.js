@@ -2,7 +2,10 @@
 // or tile (the PC decodes pictures only, so videos keep their emoji). It is asked for only once the row is drawn, and it
 // lies over the type's emoji, which stays when the PC has none to give.
 const THUMBNAIL_TYPES = new Set("jpg jpeg png gif webp heic heif bmp tif tiff".split(" "));
-const thumbnailUrl = (path) => "/api/thumb?path=" + encodeURIComponent(path);
+// With the file's size and time, when known: the browser keeps pictures by
+// address, and a photo that changed must not show its old picture.
+const thumbnailUrl = (path, file) =>
+  "/api/thumb?path=" + encodeURIComponent(path) + (file ? "&v=" + encodeURIComponent(file.size + "-" + file.mtime) : "");
 
 // The files the PC made no picture of, by path, with the size and time
 // they had then: not asked again until the file changes.
@@ -44,7 +47,7 @@ function thumbnail(file, path) {
     withoutThumbnail.set(path, version);
     picture.remove();
   });
-  picturesToAsk.push({ picture, url: thumbnailUrl(path) });
+  picturesToAsk.push({ picture, url: thumbnailUrl(path, file) });
   askForPictures();
   return picture;
 }

@@ -57,8 +57,9 @@ class Share {
 
   async #launch(args) {
     const all = ["--pool", this.pool, ...args, ...(this.#allowDelete ? ["--allow-delete"] : [])];
-    // Deleted files go to a trash inside the sandbox, not the user's own.
-    const env = { ...process.env, XDG_DATA_HOME: path.join(this.#root, "data") };
+    // Deleted files go to a trash inside the sandbox, and thumbnails to a
+    // cache there, not the user's own.
+    const env = { ...process.env, XDG_DATA_HOME: path.join(this.#root, "data"), XDG_CACHE_HOME: path.join(this.#root, "cache") };
     const child = spawn(process.env.SERVE_POOL, all, { env, stdio: ["pipe", "pipe", "inherit"] });
     this.#child = child;
     this.#answers = [];
@@ -91,6 +92,11 @@ class Share {
   command(line) {
     this.#child.stdin.write(line + "\n");
     return this.#nextAnswer();
+  }
+
+  // Where the server keeps its thumbnails: in the sandbox, outside the pool.
+  get thumbnailCache() {
+    return path.join(this.#root, "cache", "zenvel", "thumbnails");
   }
 
   // Full path of a pool-relative path given with "/".
