@@ -34,13 +34,16 @@ test("cancel takes a waiting upload out of the queue, and the next one takes the
   const files = [file("取消我.bin", 3000), file("一.bin", 1000), file("二.bin", 1000), file("也不要.bin", 1000), file("留下.bin", 2000)];
   await chooseFiles(page, files);
   const held = [await uploads.next(), await uploads.next(), await uploads.next()];
-  assert.deepEqual(held.map((h) => uploads.of(h.request()).name), ["取消我.bin", "一.bin", "二.bin"]);
+  // The three start together, so they reach the PC in any order.
+  const name = (h) => uploads.of(h.request()).name;
+  assert.deepEqual(held.map(name).sort(), ["取消我.bin", "一.bin", "二.bin"].sort());
 
   await page.getByRole("button", { name: "取消上傳「也不要.bin」" }).click();
   await page.getByRole("button", { name: "取消上傳「取消我.bin」" }).click();
   const next = await uploads.next();
   assert.equal(uploads.of(next.request()).name, "留下.bin");
-  for (const h of [held[1], held[2], next]) await h.continue();
+  const heldFor = (wanted) => held.find((h) => name(h) === wanted);
+  for (const h of [heldFor("一.bin"), heldFor("二.bin"), next]) await h.continue();
   await expectTexts(page, ".job-msg", [DONE, DONE, DONE]);
   await expectTexts(page, ".job-name", ["一.bin", "二.bin", "留下.bin"]);
   await page.waitForFunction(
