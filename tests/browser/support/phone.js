@@ -58,7 +58,12 @@ async function openPhone(t, share, { colorScheme = "light", beforeOpen, zoom = 1
 async function chooseFiles(page, files) {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#upload").click()]);
   if (!chooser.isMultiple()) throw new Error("the file chooser takes one file only");
-  await chooser.setFiles(files.map(({ name, bytes }) => ({ name, mimeType: "application/octet-stream", buffer: bytes })));
+  // The bytes travel to the browser over its debugging pipe: tens of
+  // megabytes take longer than an action usually may on a busy machine.
+  await chooser.setFiles(
+    files.map(({ name, bytes }) => ({ name, mimeType: "application/octet-stream", buffer: bytes })),
+    { timeout: 60000 },
+  );
 }
 
 // Saves a picture of the whole page (or of the screen only, for what is
