@@ -58,7 +58,6 @@ std::uint32_t by_tables(std::uint32_t c, const unsigned char* p, std::size_t n) 
 // polynomial, x^(4*128+32) mod P and x^(4*128-32) mod P for the 512-bit
 // step, the same for 128 bits, x^64 mod P, and the Barrett pair
 // (P itself and floor(x^64 / P)), each bit-reflected.
-//
 #define ZV_FOLDING_TARGET __attribute__((target("pclmul,sse4.1")))
 
 ZV_FOLDING_TARGET inline __m128i load(const unsigned char* at) {
@@ -71,8 +70,7 @@ ZV_FOLDING_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next) {
 }
 
 // Takes n >= 64 bytes with n a multiple of 16.
-ZV_FOLDING_TARGET std::uint32_t by_folding(std::uint32_t c, const unsigned char* p,
-                                                                    std::size_t n) {
+ZV_FOLDING_TARGET std::uint32_t by_folding(std::uint32_t c, const unsigned char* p, std::size_t n) {
     const __m128i fold512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
     const __m128i fold128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
     const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124);
