@@ -12,10 +12,10 @@ file(WRITE "${OUTPUT}.tmp"
 
 namespace zv_page {
 namespace {
-constexpr char kBytes[] = {
+constexpr char ${SYMBOL}_bytes[] = {
     ${bytes}'\\0'};
 }  // namespace
-const std::string_view ${SYMBOL}{kBytes, ${byte_count}};
+const std::string_view ${SYMBOL}{${SYMBOL}_bytes, ${byte_count}};
 }  // namespace zv_page
 ")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

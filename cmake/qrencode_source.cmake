@@ -34,6 +34,8 @@ set(qrencode_units bitstream mask mmask mqrspec qrencode qrinput qrspec rsecc sp
 list(TRANSFORM qrencode_units PREPEND "${qrencode_dir}/")
 list(TRANSFORM qrencode_units APPEND ".c")
 add_library(qrencode STATIC ${qrencode_units})
+# Its files were written to be compiled one by one, not in batches.
+set_target_properties(qrencode PROPERTIES UNITY_BUILD OFF)
 # What its configure script would find on this target: strdup, and threads
 # to guard the error-correction tables it fills on first use.
 target_compile_definitions(qrencode PRIVATE

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExe = zv_core::utf8_path("C:\\Program Files\\Zenvel\\zenvel.exe");
+const fs::path kProgramPath = zv_core::utf8_path("C:\\Program Files\\Zenvel\\zenvel.exe");
 
 std::size_t count(const std::string& text, std::string_view piece) {
     std::size_t n = 0;
@@ -21,7 +21,7 @@ std::size_t count(const std::string& text, std::string_view piece) {
 }
 
 TEST(FirewallScripts, OpenRemovesTheGroupAndTheBlockRulesThenAddsOneRulePerPort) {
-    const std::string lan = zv_core::fw_open_script({8765}, kExe, false);
+    const std::string lan = zv_core::fw_open_script({8765}, kProgramPath, false);
     for (const char* piece :
          {"try { Get-NetFirewallRule -Group 'OsterlinZenvel' -ErrorAction SilentlyContinue | Remove-NetFirewallRule",
           "Get-NetFirewallApplicationFilter -Program 'C:\\Program Files\\Zenvel\\zenvel.exe'",
@@ -33,7 +33,7 @@ TEST(FirewallScripts, OpenRemovesTheGroupAndTheBlockRulesThenAddsOneRulePerPort)
         EXPECT_NE(lan.find(piece), std::string::npos) << lan;
     }
 
-    const std::string wan = zv_core::fw_open_script({8765}, kExe, true);
+    const std::string wan = zv_core::fw_open_script({8765}, kProgramPath, true);
     EXPECT_NE(wan.find("-Group 'OsterlinZenvelWan'"), std::string::npos);
     EXPECT_NE(wan.find("-DisplayName 'Zenvel（TCP 8765，寬頻外網）'"), std::string::npos);
     EXPECT_NE(wan.find("-RemoteAddress Any "), std::string::npos);
@@ -46,10 +46,10 @@ TEST(FirewallScripts, OpenRemovesTheGroupAndTheBlockRulesThenAddsOneRulePerPort)
 }
 
 TEST(FirewallScripts, PortsAreDistinctAndAscending) {
-    const std::string two = zv_core::fw_open_script({8765, 8766}, kExe);
+    const std::string two = zv_core::fw_open_script({8765, 8766}, kProgramPath);
     EXPECT_EQ(count(two, "New-NetFirewallRule"), 2u);
     EXPECT_LT(two.find("-LocalPort 8765 "), two.find("-LocalPort 8766 "));
-    EXPECT_EQ(zv_core::fw_open_script({8766, 8765, 8766}, kExe), two);
+    EXPECT_EQ(zv_core::fw_open_script({8766, 8765, 8766}, kProgramPath), two);
 }
 
 TEST(FirewallScripts, CloseRemovesOnlyItsOwnGroupAndFailsLoudly) {
@@ -62,7 +62,7 @@ TEST(FirewallScripts, CloseRemovesOnlyItsOwnGroupAndFailsLoudly) {
 }
 
 TEST(FirewallScripts, StatusOnlyReadsAndAnswersInOneJsonObject) {
-    const std::string with_exe = zv_core::fw_check_script(kExe);
+    const std::string with_exe = zv_core::fw_check_script(kProgramPath);
     EXPECT_TRUE(with_exe.starts_with("[Console]::OutputEncoding=[Text.Encoding]::UTF8; $ports=@(Get-NetFirewallRule "
                                      "-Group 'OsterlinZenvel' "));
     EXPECT_NE(with_exe.find("$wan=@(Get-NetFirewallRule -Group 'OsterlinZenvelWan' "), std::string::npos);

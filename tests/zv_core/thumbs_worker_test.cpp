@@ -60,7 +60,7 @@ private:
     std::vector<std::string> asked_;
 };
 
-ThumbKey key_of(const fs::path& file, int long_side = 256) {
+ThumbKey worker_key_of(const fs::path& file, int long_side = 256) {
     return {file, {10, 20, 30}, long_side};
 }
 
@@ -71,7 +71,7 @@ struct ThumbWorkerTest : ::testing::Test {
 
     std::future<ThumbWorker::Outcome> ask(ThumbWorker& worker, const char* name, int long_side = 256,
                                           bool use_cache = true) {
-        return std::async(std::launch::async, [&worker, key = key_of(dir / name, long_side), use_cache] {
+        return std::async(std::launch::async, [&worker, key = worker_key_of(dir / name, long_side), use_cache] {
             return worker.get(key, use_cache);
         });
     }
@@ -114,26 +114,26 @@ TEST_F(ThumbWorkerTest, KeptPicturesAndKeptFailuresAreNotMadeAgain) {
     maker.open();
     for (const char* name : {"a.jpg", "notes.txt"}) {
         SCOPED_TRACE(name);
-        const auto made = worker.get(key_of(dir / name), true);
-        const auto again = worker.get(key_of(dir / name), true);
+        const auto made = worker.get(worker_key_of(dir / name), true);
+        const auto again = worker.get(worker_key_of(dir / name), true);
         EXPECT_EQ(made.kind, Kind::made);
         EXPECT_EQ(again.kind, Kind::kept);
         EXPECT_EQ(again.picture, made.picture);
     }
     EXPECT_EQ(maker.asked(), (std::vector<std::string>{"a.jpg@256", "notes.txt@256"}));
-    EXPECT_EQ(ThumbCache(cache_folder).find(key_of(dir / "a.jpg")), Picture("JPEG of a.jpg"));
+    EXPECT_EQ(ThumbCache(cache_folder).find(worker_key_of(dir / "a.jpg")), Picture("JPEG of a.jpg"));
 }
 
 TEST_F(ThumbWorkerTest, WithoutTheCacheNothingIsReadOrWritten) {
-    ThumbCache(cache_folder).keep(key_of(dir / "a.jpg"), "kept long ago");
+    ThumbCache(cache_folder).keep(worker_key_of(dir / "a.jpg"), "kept long ago");
     const auto before = entries(cache_folder);
     ThumbWorker worker(cache_folder, maker.fn());
     worker.start();
     maker.open();
-    EXPECT_EQ(worker.get(key_of(dir / "a.jpg"), false).picture, Picture("JPEG of a.jpg"));
-    EXPECT_EQ(worker.get(key_of(dir / "b.jpg"), false).kind, Kind::made);
+    EXPECT_EQ(worker.get(worker_key_of(dir / "a.jpg"), false).picture, Picture("JPEG of a.jpg"));
+    EXPECT_EQ(worker.get(worker_key_of(dir / "b.jpg"), false).kind, Kind::made);
     EXPECT_EQ(entries(cache_folder), before);
-    EXPECT_EQ(ThumbCache(cache_folder).find(key_of(dir / "a.jpg")), Picture("kept long ago"));
+    EXPECT_EQ(ThumbCache(cache_folder).find(worker_key_of(dir / "a.jpg")), Picture("kept long ago"));
 }
 
 TEST_F(ThumbWorkerTest, AFailingMakerGivesNoPictureAndKeepsNothing) {
@@ -141,12 +141,12 @@ TEST_F(ThumbWorkerTest, AFailingMakerGivesNoPictureAndKeepsNothing) {
     worker.start();
     maker.open();
     for (int i = 0; i < 2; ++i) {
-        const auto outcome = worker.get(key_of(dir / "huge.boom"), true);
+        const auto outcome = worker.get(worker_key_of(dir / "huge.boom"), true);
         EXPECT_EQ(outcome.kind, Kind::made);
         EXPECT_FALSE(outcome.picture);
     }
     EXPECT_EQ(maker.asked().size(), 2u) << "a failure of the maker is no fact about the file";
-    EXPECT_EQ(worker.get(key_of(dir / "a.jpg"), true).picture, Picture("JPEG of a.jpg")) << "the thread lives on";
+    EXPECT_EQ(worker.get(worker_key_of(dir / "a.jpg"), true).picture, Picture("JPEG of a.jpg")) << "the thread lives on";
 }
 
 TEST_F(ThumbWorkerTest, WaitingTooLongIsBusyAndAnAbandonedJobIsDropped) {
@@ -155,23 +155,23 @@ TEST_F(ThumbWorkerTest, WaitingTooLongIsBusyAndAnAbandonedJobIsDropped) {
     // Asked until the worker took it up: one not yet begun when its only
     // caller gave up is dropped.
     ASSERT_TRUE(wait_until([&] {
-        EXPECT_EQ(worker.get(key_of(dir / "a.jpg"), true).kind, Kind::busy);
+        EXPECT_EQ(worker.get(worker_key_of(dir / "a.jpg"), true).kind, Kind::busy);
         return !maker.asked().empty();
     }));
-    EXPECT_EQ(worker.get(key_of(dir / "b.jpg"), true).kind, Kind::busy);  // queued behind it
+    EXPECT_EQ(worker.get(worker_key_of(dir / "b.jpg"), true).kind, Kind::busy);  // queued behind it
     EXPECT_EQ(worker.waiters(), 0u);
     maker.open();
     // The job under way is finished for the cache; the one nobody waits
     // for any more is never made.
     ThumbCache cache(cache_folder);
-    ASSERT_TRUE(wait_until([&] { return cache.find(key_of(dir / "a.jpg")).has_value(); }));
+    ASSERT_TRUE(wait_until([&] { return cache.find(worker_key_of(dir / "a.jpg")).has_value(); }));
     worker.stop();
     EXPECT_EQ(maker.asked(), (std::vector<std::string>{"a.jpg@256"}));
 }
 
 TEST_F(ThumbWorkerTest, StopAnswersTheWaitingAndFinishesTheJobUnderWay) {
     ThumbWorker worker(cache_folder, maker.fn());
-    EXPECT_EQ(worker.get(key_of(dir / "a.jpg"), true).kind, Kind::busy) << "not started";
+    EXPECT_EQ(worker.get(worker_key_of(dir / "a.jpg"), true).kind, Kind::busy) << "not started";
     worker.start();
     auto under_way = ask(worker, "a.jpg");
     ASSERT_TRUE(maker.wait_asked(1));
@@ -182,9 +182,9 @@ TEST_F(ThumbWorkerTest, StopAnswersTheWaitingAndFinishesTheJobUnderWay) {
     maker.open();
     stopping.get();
     EXPECT_EQ(under_way.get().picture, Picture("JPEG of a.jpg"));
-    EXPECT_EQ(worker.get(key_of(dir / "c.jpg"), false).kind, Kind::busy) << "stopped";
+    EXPECT_EQ(worker.get(worker_key_of(dir / "c.jpg"), false).kind, Kind::busy) << "stopped";
     worker.start();
-    EXPECT_EQ(worker.get(key_of(dir / "c.jpg"), false).picture, Picture("JPEG of c.jpg")) << "started again";
+    EXPECT_EQ(worker.get(worker_key_of(dir / "c.jpg"), false).picture, Picture("JPEG of c.jpg")) << "started again";
     EXPECT_EQ(maker.asked(), (std::vector<std::string>{"a.jpg@256", "c.jpg@256"}));
 }
 

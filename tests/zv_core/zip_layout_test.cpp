@@ -7,22 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "zip_fields.hpp"
 #include "zv_core/server/zip_layout.hpp"
 
 namespace {
 
 using zv_core::zip::DosStamp;
+using zv_test::zip_field;
 using zv_core::zip::Item;
 using zv_core::zip::Layout;
 
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
-
-// A little-endian field of the given width at `at`.
-std::uint64_t field(const std::string& bytes, std::size_t at, int width) {
-    std::uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-}
 
 std::vector<Item> files(const std::vector<std::uint64_t>& sizes) {
     std::vector<Item> items;
@@ -61,30 +56,30 @@ TEST(ZipLayout, HeadersNameTheEntryAsUtf8StoredWithADescriptor) {
     const std::string local = layout.local_header(0);
     const std::string central = layout.central_header(0, 0xCAFEF00D);
     const std::string name = "相簿/照片 1.jpg";
-    EXPECT_EQ(field(local, 0, 4), 0x04034b50u);
-    EXPECT_EQ(field(local, 6, 2), 0x0808u) << "data descriptor and UTF-8 flags";
-    EXPECT_EQ(field(local, 8, 2), 0u) << "stored";
-    EXPECT_EQ(field(local, 10, 2), 0x6B3Du);
-    EXPECT_EQ(field(local, 12, 2), 0x5A6Cu);
-    EXPECT_EQ(field(local, 14, 4), 0u) << "the CRC comes after the data";
+    EXPECT_EQ(zip_field(local, 0, 4), 0x04034b50u);
+    EXPECT_EQ(zip_field(local, 6, 2), 0x0808u) << "data descriptor and UTF-8 flags";
+    EXPECT_EQ(zip_field(local, 8, 2), 0u) << "stored";
+    EXPECT_EQ(zip_field(local, 10, 2), 0x6B3Du);
+    EXPECT_EQ(zip_field(local, 12, 2), 0x5A6Cu);
+    EXPECT_EQ(zip_field(local, 14, 4), 0u) << "the CRC comes after the data";
     EXPECT_EQ(local.substr(30, name.size()), name);
-    EXPECT_EQ(field(central, 0, 4), 0x02014b50u);
-    EXPECT_EQ(field(central, 8, 2), 0x0808u);
-    EXPECT_EQ(field(central, 16, 4), 0xCAFEF00Du);
-    EXPECT_EQ(field(central, 20, 4), 10u);
+    EXPECT_EQ(zip_field(central, 0, 4), 0x02014b50u);
+    EXPECT_EQ(zip_field(central, 8, 2), 0x0808u);
+    EXPECT_EQ(zip_field(central, 16, 4), 0xCAFEF00Du);
+    EXPECT_EQ(zip_field(central, 20, 4), 10u);
     EXPECT_EQ(central.substr(46, name.size()), name);
     // The extended timestamp: tag, length 5, "modification time", UTC seconds.
     const std::string stamp = central.substr(46 + name.size());
-    EXPECT_EQ(field(stamp, 0, 2), 0x5455u);
-    EXPECT_EQ(field(stamp, 2, 2), 5u);
-    EXPECT_EQ(field(stamp, 4, 1), 1u);
-    EXPECT_EQ(field(stamp, 5, 4), 1700000000u);
+    EXPECT_EQ(zip_field(stamp, 0, 2), 0x5455u);
+    EXPECT_EQ(zip_field(stamp, 2, 2), 5u);
+    EXPECT_EQ(zip_field(stamp, 4, 1), 1u);
+    EXPECT_EQ(zip_field(stamp, 5, 4), 1700000000u);
     const std::string descriptor = layout.descriptor(0, 0xCAFEF00D);
     EXPECT_EQ(descriptor.size(), 16u);
-    EXPECT_EQ(field(descriptor, 0, 4), 0x08074b50u);
-    EXPECT_EQ(field(descriptor, 4, 4), 0xCAFEF00Du);
-    EXPECT_EQ(field(descriptor, 8, 4), 10u);
-    EXPECT_EQ(field(descriptor, 12, 4), 10u);
+    EXPECT_EQ(zip_field(descriptor, 0, 4), 0x08074b50u);
+    EXPECT_EQ(zip_field(descriptor, 4, 4), 0xCAFEF00Du);
+    EXPECT_EQ(zip_field(descriptor, 8, 4), 10u);
+    EXPECT_EQ(zip_field(descriptor, 12, 4), 10u);
 }
 
 TEST(ZipLayout, Zip64FieldsExactlyWhereAClassicFieldCannotHoldTheValue) {
@@ -112,33 +107,33 @@ TEST(ZipLayout, Zip64FieldsExactlyWhereAClassicFieldCannotHoldTheValue) {
         const std::string central = layout.central_header(c.entry, 0);
         const std::string descriptor = layout.descriptor(c.entry, 0);
         EXPECT_EQ(layout.zip64(), c.zip64_end);
-        EXPECT_EQ(field(local, 4, 2), c.version);
-        EXPECT_EQ(field(central, 6, 2), c.version);
-        EXPECT_EQ(field(local, 18, 4), c.zip64_sizes ? kMax32 : 0);
-        EXPECT_EQ(field(local, 22, 4), c.zip64_sizes ? kMax32 : 0);
-        EXPECT_EQ(field(local, 28, 2), c.zip64_sizes ? 9u + 20u : 9u);
+        EXPECT_EQ(zip_field(local, 4, 2), c.version);
+        EXPECT_EQ(zip_field(central, 6, 2), c.version);
+        EXPECT_EQ(zip_field(local, 18, 4), c.zip64_sizes ? kMax32 : 0);
+        EXPECT_EQ(zip_field(local, 22, 4), c.zip64_sizes ? kMax32 : 0);
+        EXPECT_EQ(zip_field(local, 28, 2), c.zip64_sizes ? 9u + 20u : 9u);
         EXPECT_EQ(descriptor.size(), c.zip64_sizes ? 24u : 16u);
-        EXPECT_EQ(field(descriptor, 8, c.zip64_sizes ? 8 : 4), size);
-        EXPECT_EQ(field(central, 20, 4), std::min(size, kMax32));
-        EXPECT_EQ(field(central, 24, 4), std::min(size, kMax32));
+        EXPECT_EQ(zip_field(descriptor, 8, c.zip64_sizes ? 8 : 4), size);
+        EXPECT_EQ(zip_field(central, 20, 4), std::min(size, kMax32));
+        EXPECT_EQ(zip_field(central, 24, 4), std::min(size, kMax32));
 
         std::uint64_t offset = 0;
         for (std::size_t i = 0; i < c.entry; ++i)
             offset += layout.local_header(i).size() + c.sizes[i] + layout.descriptor(i, 0).size();
-        EXPECT_EQ(field(central, 42, 4), std::min(offset, kMax32));
+        EXPECT_EQ(zip_field(central, 42, 4), std::min(offset, kMax32));
         // The ZIP64 field holds the sizes, then the offset, each only when
         // its classic field is marked.
-        const std::size_t name_end = 46 + field(central, 28, 2);
+        const std::size_t name_end = 46 + zip_field(central, 28, 2);
         const std::size_t zip64_length = (c.zip64_sizes ? 16 : 0) + (c.zip64_offset ? 8 : 0);
-        EXPECT_EQ(field(central, 30, 2), 9 + (zip64_length ? 4 + zip64_length : 0));
+        EXPECT_EQ(zip_field(central, 30, 2), 9 + (zip64_length ? 4 + zip64_length : 0));
         if (zip64_length) {
-            EXPECT_EQ(field(central, name_end, 2), 1u);
-            EXPECT_EQ(field(central, name_end + 2, 2), zip64_length);
+            EXPECT_EQ(zip_field(central, name_end, 2), 1u);
+            EXPECT_EQ(zip_field(central, name_end + 2, 2), zip64_length);
             if (c.zip64_sizes) {
-                EXPECT_EQ(field(central, name_end + 4, 8), size);
+                EXPECT_EQ(zip_field(central, name_end + 4, 8), size);
             }
             if (c.zip64_offset) {
-                EXPECT_EQ(field(central, name_end + 4 + zip64_length - 8, 8), offset);
+                EXPECT_EQ(zip_field(central, name_end + 4 + zip64_length - 8, 8), offset);
             }
         }
     }
@@ -162,21 +157,21 @@ TEST(ZipLayout, EntryCountsFromTheMarkOnUseTheZip64End) {
         const std::string end = layout.end_records();
         ASSERT_EQ(end.size(), c.zip64 ? 56u + 20u + 22u : 22u);
         const std::string classic = end.substr(end.size() - 22);
-        EXPECT_EQ(field(classic, 0, 4), 0x06054b50u);
-        EXPECT_EQ(field(classic, 8, 2), std::min<std::uint64_t>(c.count, 0xFFFF));
-        EXPECT_EQ(field(classic, 10, 2), std::min<std::uint64_t>(c.count, 0xFFFF));
-        EXPECT_EQ(field(classic, 12, 4), central_size);
-        EXPECT_EQ(field(classic, 16, 4), layout.central_offset());
+        EXPECT_EQ(zip_field(classic, 0, 4), 0x06054b50u);
+        EXPECT_EQ(zip_field(classic, 8, 2), std::min<std::uint64_t>(c.count, 0xFFFF));
+        EXPECT_EQ(zip_field(classic, 10, 2), std::min<std::uint64_t>(c.count, 0xFFFF));
+        EXPECT_EQ(zip_field(classic, 12, 4), central_size);
+        EXPECT_EQ(zip_field(classic, 16, 4), layout.central_offset());
         if (!c.zip64) continue;
-        EXPECT_EQ(field(end, 0, 4), 0x06064b50u);
-        EXPECT_EQ(field(end, 4, 8), 44u);
-        EXPECT_EQ(field(end, 24, 8), c.count);
-        EXPECT_EQ(field(end, 32, 8), c.count);
-        EXPECT_EQ(field(end, 40, 8), central_size);
-        EXPECT_EQ(field(end, 48, 8), layout.central_offset());
-        EXPECT_EQ(field(end, 56, 4), 0x07064b50u);
-        EXPECT_EQ(field(end, 64, 8), layout.central_offset() + central_size) << "the locator finds the ZIP64 end";
-        EXPECT_EQ(field(end, 72, 4), 1u);
+        EXPECT_EQ(zip_field(end, 0, 4), 0x06064b50u);
+        EXPECT_EQ(zip_field(end, 4, 8), 44u);
+        EXPECT_EQ(zip_field(end, 24, 8), c.count);
+        EXPECT_EQ(zip_field(end, 32, 8), c.count);
+        EXPECT_EQ(zip_field(end, 40, 8), central_size);
+        EXPECT_EQ(zip_field(end, 48, 8), layout.central_offset());
+        EXPECT_EQ(zip_field(end, 56, 4), 0x07064b50u);
+        EXPECT_EQ(zip_field(end, 64, 8), layout.central_offset() + central_size) << "the locator finds the ZIP64 end";
+        EXPECT_EQ(zip_field(end, 72, 4), 1u);
     }
 }
 

@@ -6,17 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "share_fixture.hpp"
+#include "zip_fields.hpp"
 #include "zv_core/server/crc32.hpp"
 
 namespace {
 
 using namespace zv_test;
-
-std::uint64_t field(const std::string& bytes, std::size_t at, int width) {
-    std::uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-}
 
 TEST(ZipRoute, EachFilesBytesFollowItsHeaderWithTheirCrc) {
     ShareFixture share;
@@ -28,23 +23,23 @@ TEST(ZipRoute, EachFilesBytesFollowItsHeaderWithTheirCrc) {
     ASSERT_EQ(r.header("Content-Length"), std::to_string(r.body.size()));
 
     const std::string& zip = r.body;
-    ASSERT_EQ(field(zip, 0, 4), 0x04034b50u);
-    const std::size_t name_length = field(zip, 26, 2);
+    ASSERT_EQ(zip_field(zip, 0, 4), 0x04034b50u);
+    const std::size_t name_length = zip_field(zip, 26, 2);
     EXPECT_EQ(zip.substr(30, name_length), "a.bin");
-    const std::size_t data = 30 + name_length + field(zip, 28, 2);
+    const std::size_t data = 30 + name_length + zip_field(zip, 28, 2);
     ASSERT_TRUE(zip.compare(data, content.size(), content) == 0);
     zv_core::Crc32 crc;
     crc.update(content.data(), content.size());
     const std::size_t descriptor = data + content.size();
-    EXPECT_EQ(field(zip, descriptor, 4), 0x08074b50u);
-    EXPECT_EQ(field(zip, descriptor + 4, 4), crc.value());
-    EXPECT_EQ(field(zip, descriptor + 8, 4), content.size());
+    EXPECT_EQ(zip_field(zip, descriptor, 4), 0x08074b50u);
+    EXPECT_EQ(zip_field(zip, descriptor + 4, 4), crc.value());
+    EXPECT_EQ(zip_field(zip, descriptor + 8, 4), content.size());
 
     const std::size_t folder = descriptor + 16;
-    EXPECT_EQ(field(zip, folder, 4), 0x04034b50u);
-    EXPECT_EQ(zip.substr(folder + 30, field(zip, folder + 26, 2)), "e/");
-    EXPECT_EQ(field(zip, zip.size() - 22, 4), 0x06054b50u) << "the end record closes the archive";
-    EXPECT_EQ(field(zip, zip.size() - 22 + 10, 2), 2u);
+    EXPECT_EQ(zip_field(zip, folder, 4), 0x04034b50u);
+    EXPECT_EQ(zip.substr(folder + 30, zip_field(zip, folder + 26, 2)), "e/");
+    EXPECT_EQ(zip_field(zip, zip.size() - 22, 4), 0x06054b50u) << "the end record closes the archive";
+    EXPECT_EQ(zip_field(zip, zip.size() - 22 + 10, 2), 2u);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using zv_core::platform::widen;
 namespace {
 
 constexpr int LOG_POINTS = 9;
-constexpr UINT_PTR SUBCLASS_ID = 2;
+constexpr UINT_PTR LOG_SUBCLASS_ID = 2;
 
 CHARFORMAT2W format(COLORREF colour) {
     CHARFORMAT2W cf{};
@@ -54,7 +54,7 @@ LRESULT CALLBACK log_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
         set_margins(hwnd);
         return result;
     }
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, log_proc, SUBCLASS_ID);
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, log_proc, LOG_SUBCLASS_ID);
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
@@ -75,7 +75,7 @@ HWND make_log(HWND parent, int id) {
                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
                                nullptr);
     if (!log) return nullptr;
-    SetWindowSubclass(log, log_proc, SUBCLASS_ID, 0);
+    SetWindowSubclass(log, log_proc, LOG_SUBCLASS_ID, 0);
     // The log is never trimmed; the box's default limit would drop new
     // lines after some 30,000 characters.
     SendMessageW(log, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);

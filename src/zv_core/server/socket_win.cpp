@@ -25,7 +25,7 @@ WSAEVENT event(std::intptr_t handle) {
     return reinterpret_cast<WSAEVENT>(handle);
 }
 
-std::error_code last_error() {
+std::error_code last_socket_error() {
     return {::WSAGetLastError(), std::system_category()};
 }
 
@@ -56,7 +56,7 @@ void set_listen_options(SocketHandle socket) {
 AcceptWait::AcceptWait()
     : wake_(reinterpret_cast<std::intptr_t>(::WSACreateEvent())),
       aux_(reinterpret_cast<std::intptr_t>(::WSACreateEvent())) {
-    if (event(wake_) == WSA_INVALID_EVENT || event(aux_) == WSA_INVALID_EVENT) throw std::system_error(last_error());
+    if (event(wake_) == WSA_INVALID_EVENT || event(aux_) == WSA_INVALID_EVENT) throw std::system_error(last_socket_error());
 }
 
 AcceptWait::~AcceptWait() {
@@ -127,7 +127,7 @@ std::error_code send_all(SocketHandle socket, std::string_view bytes, bool) {
     while (!bytes.empty()) {
         const int step = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
         const int sent = ::send(sock(socket), bytes.data(), step, 0);
-        if (sent == SOCKET_ERROR) return last_error();
+        if (sent == SOCKET_ERROR) return last_socket_error();
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return {};
