@@ -45,7 +45,7 @@ cleanup() {
     [[ -n "$reporting_was" ]] && echo "$reporting_was" > "$REPORTING" || true
     [[ -n "${zen_pid:-}" ]] && kill "$zen_pid" 2>/dev/null || true
     [[ -f "$work/nginx.pid" ]] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
-    exec {zin}>&- 2>/dev/null || true
+    [[ -n "${zin:-}" ]] && exec {zin}>&- || true
     rm -rf "$work"
 }
 trap cleanup EXIT

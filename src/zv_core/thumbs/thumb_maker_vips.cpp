@@ -15,11 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
-#include <libheif/heif.h>
-#include <vips/vips.h>
+#include "zv_core/thumbs/vips_library.hpp"
 
 namespace zv_core::thumbs {
 
@@ -36,25 +34,13 @@ constexpr int kQuality = 80;
 constexpr std::array<std::string_view, 6> kPhotoLoaders{
     "jpegload_source", "pngload_source", "webpload_source", "gifload_source", "heifload_source", "tiffload_source"};
 
-bool vips_started() {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] {
-        if (vips_init("zenvel") != 0) return;
-        // Nothing is looked at twice: a cache would only hold memory.
-        vips_cache_set_max(0);
-        vips_cache_set_max_mem(0);
-        vips_cache_set_max_files(0);
-        // One core for pictures; the other one stays with the transfers.
-        vips_concurrency_set(1);
-        vips_block_untrusted_set(TRUE);
-        started = true;
-    });
-    return started;
+// libvips, once make_jpeg has found it open: every picture is made after that.
+const VipsCalls& vips() {
+    return *vips_calls();
 }
 
 struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { vips().g_object_unref(object); }
 };
 template <class T>
 using Ref = std::unique_ptr<T, Unref>;
@@ -81,8 +67,8 @@ int open_plain_file(const std::filesystem::path& file) {
 }
 
 bool photo_loader(VipsSource* source) {
-    const char* type = vips_foreign_find_load_source(source);
-    const char* nickname = type ? vips_nickname_find(g_type_from_name(type)) : nullptr;
+    const char* type = vips().vips_foreign_find_load_source(source);
+    const char* nickname = type ? vips().vips_nickname_find(vips().g_type_from_name(type)) : nullptr;
     if (!nickname) return false;
     for (const std::string_view loader : kPhotoLoaders)
         if (loader == nickname) return true;
@@ -91,38 +77,38 @@ bool photo_loader(VipsSource* source) {
 
 // Reads only the header: whether the picture is small enough to decode.
 bool decodable_size(VipsSource* source) {
-    const Ref<VipsImage> header(vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    const Ref<VipsImage> header(vips().vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
     if (!header) return false;
     const char* loader = nullptr;
-    const bool jpeg = vips_image_get_string(header.get(), "vips-loader", &loader) == 0 && loader &&
+    const bool jpeg = vips().vips_image_get_string(header.get(), "vips-loader", &loader) == 0 && loader &&
                       std::string_view(loader) == "jpegload_source";
     const double shrink = jpeg ? kJpegShrink * kJpegShrink : 1.0;
-    const double pixels = static_cast<double>(vips_image_get_width(header.get())) *
-                          static_cast<double>(vips_image_get_page_height(header.get()));
+    const double pixels = static_cast<double>(vips().vips_image_get_width(header.get())) *
+                          static_cast<double>(vips().vips_image_get_page_height(header.get()));
     return pixels / shrink <= kMostPixels;
 }
 
 std::optional<std::string> thumbnail_jpeg(VipsSource* source, int long_side) {
     VipsImage* out = nullptr;
-    if (vips_thumbnail_source(source, &out, long_side, "height", long_side, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+    if (vips().vips_thumbnail_source(source, &out, long_side, "height", long_side, "size", VIPS_SIZE_DOWN, nullptr) != 0)
         return std::nullopt;
     Ref<VipsImage> picture(out);
     // JPEG has no transparency: what was see-through shows on white, as a
     // browser would show it on the page.
-    if (vips_image_hasalpha(picture.get())) {
-        VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
+    if (vips().vips_image_hasalpha(picture.get())) {
+        VipsArrayDouble* white = vips().vips_array_double_newv(1, 255.0);
         VipsImage* flat = nullptr;
-        const int failed = vips_flatten(picture.get(), &flat, "background", white, nullptr);
-        vips_area_unref(VIPS_AREA(white));
+        const int failed = vips().vips_flatten(picture.get(), &flat, "background", white, nullptr);
+        vips().vips_area_unref(VIPS_AREA(white));
         if (failed) return std::nullopt;
         picture.reset(flat);
     }
     void* buffer = nullptr;
     std::size_t length = 0;
-    if (vips_jpegsave_buffer(picture.get(), &buffer, &length, "Q", kQuality, "strip", TRUE, nullptr) != 0)
+    if (vips().vips_jpegsave_buffer(picture.get(), &buffer, &length, "Q", kQuality, "strip", TRUE, nullptr) != 0)
         return std::nullopt;
     std::string jpeg(static_cast<const char*>(buffer), length);
-    g_free(buffer);
+    vips().g_free(buffer);
     return jpeg;
 }
 
@@ -130,7 +116,7 @@ std::optional<std::string> make_from(const std::filesystem::path& file, int long
     const Descriptor opened{open_plain_file(file)};
     if (opened.fd < 0) return std::nullopt;
     // The source keeps a copy of the descriptor of its own.
-    const Ref<VipsSource> source(vips_source_new_from_descriptor(opened.fd));
+    const Ref<VipsSource> source(vips().vips_source_new_from_descriptor(opened.fd));
     if (!source || !photo_loader(source.get()) || !decodable_size(source.get())) return std::nullopt;
     return thumbnail_jpeg(source.get(), long_side);
 }
@@ -138,16 +124,16 @@ std::optional<std::string> make_from(const std::filesystem::path& file, int long
 }  // namespace
 
 std::optional<std::string> make_jpeg(const std::filesystem::path& file, int long_side) {
-    if (long_side <= 0 || !vips_started()) return std::nullopt;
+    if (long_side <= 0 || !vips_calls()) return std::nullopt;
     auto jpeg = make_from(file, long_side);
     // The error text is kept for the whole process: it would only grow.
-    if (!jpeg) vips_error_clear();
+    if (!jpeg) vips().vips_error_clear();
     return jpeg;
 }
 
 bool can_decode_heic() {
-    return vips_started() && vips_type_find("VipsOperation", "heifload_source") != 0 &&
-           heif_have_decoder_for_format(heif_compression_HEVC) != 0;
+    const VipsCalls* const opened = vips_calls();
+    return opened && opened->vips_type_find("VipsOperation", "heifload_source") != 0 && heif_decodes_hevc();
 }
 
 }  // namespace zv_core::thumbs
