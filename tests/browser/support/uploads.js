@@ -11,8 +11,10 @@ const file = (name, length) => ({ name, bytes: crypto.randomBytes(length) });
 const partFiles = (share) =>
   fs.readdirSync(share.pool, { recursive: true }).filter((name) => String(name).endsWith(".zvpart"));
 
+// A part file may have become its finished file between the listing and
+// the look at its size: it counts for nothing then.
 const partBytes = (share) =>
-  partFiles(share).reduce((sum, name) => sum + fs.statSync(share.path(String(name))).size, 0);
+  partFiles(share).reduce((sum, name) => sum + (fs.statSync(share.path(String(name)), { throwIfNoEntry: false })?.size ?? 0), 0);
 
 // Waits (30 s at most) until the condition holds.
 async function until(what, condition) {
