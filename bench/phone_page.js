@@ -30,8 +30,11 @@ async function emulateLatency(page) {
     });
 }
 
+// The button is tapped, as a phone's user does: a mouse click would leave
+// a pointer over the page, which Chromium hit-tests again after each
+// change of layout while the cards fill in, work no phone does.
 async function uploadBatch(page, files) {
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#upload").click()]);
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#upload").tap()]);
   const started = performance.now();
   await chooser.setFiles(files);
   const handle = await page.waitForFunction(

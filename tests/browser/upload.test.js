@@ -14,6 +14,14 @@ const { file, partFiles, throttled } = require("./support/uploads");
 const DONE = "✅ 已傳到電腦";
 const CUT_OFF = "❌ 連線中斷，沒有傳完（電腦那邊會自動清掉不完整的檔案）";
 
+// How full a card's bar is drawn, in percent, from its inline transform.
+function barPercent(transform) {
+  if (transform === "none") return 100;
+  const scale = /^scaleX\(([\d.]+)\)$/.exec(transform);
+  assert.ok(scale, `bar drawn by ${transform}`);
+  return Number(scale[1]) * 100;
+}
+
 useBrowser();
 
 
@@ -89,11 +97,11 @@ test("a taken name is stored under a new one, and the finished card stays until 
   await chooseFiles(page, [photo]);
   await expectText(page, ".job-msg", DONE + "（同名，存成「照片 1 (1).jpg」）");
   const look = await page.$eval(".job", (card) => ({
-    fill: card.querySelector(".fill").style.width,
+    fill: card.querySelector(".fill").style.transform,
     colour: getComputedStyle(card.querySelector(".fill")).backgroundColor,
     border: getComputedStyle(card).borderColor,
   }));
-  assert.deepEqual(look, { fill: "100%", colour: rgb(PALETTES.light.ok), border: rgb(PALETTES.light.line) });
+  assert.deepEqual({ ...look, fill: barPercent(look.fill) }, { fill: 100, colour: rgb(PALETTES.light.ok), border: rgb(PALETTES.light.line) });
   await expectNames(page, ["照片 1 (1).jpg", "照片 1.jpg"]);
   assert.ok(share.read("照片 1.jpg").equals(original));
   assert.ok(share.read("照片 1 (1).jpg").equals(photo.bytes));
@@ -209,7 +217,7 @@ test("progress shows the percent, the sizes and the speed while the bytes go out
   await page.waitForFunction(() => /\/秒　還要 \d+ 秒$/.test(document.querySelector(".job-msg").textContent));
   const { message, fill } = await page.$eval(".job", (card) => ({
     message: card.querySelector(".job-msg").textContent,
-    fill: card.querySelector(".fill").style.width,
+    fill: card.querySelector(".fill").style.transform,
   }));
   await screenshot(page, "upload-progress");
 
@@ -217,7 +225,7 @@ test("progress shows the percent, the sizes and the speed while the bytes go out
   assert.ok(shown, message);
   const sentPercent = (Number(shown[2]) / 320) * 100;
   assert.ok(Math.abs(Number(shown[1]) - sentPercent) < 1, message);
-  assert.ok(Math.abs(parseFloat(fill) - sentPercent) < 1, `${fill} for ${message}`);
+  assert.ok(Math.abs(barPercent(fill) - sentPercent) < 1, `${fill} for ${message}`);
 
   await throttle(-1);
   await expectText(page, ".job-msg", DONE);

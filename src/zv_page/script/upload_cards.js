@@ -44,7 +44,7 @@ function showProgress(job) {
   const speed = seconds > 0 ? (sent - from) / seconds : 0;
   const fraction = total ? sent / total : 1;
   job.card.classList.remove("away");
-  job.fill.style.width = (fraction * 100).toFixed(1) + "%";
+  job.fill.style.transform = "scaleX(" + fraction.toFixed(3) + ")";
   let text = Math.floor(fraction * 100) + "%" + IDEOGRAPHIC_SPACE + size(sent) + " / " + size(total);
   if (now - last >= STALL_MS && sent < total) text += IDEOGRAPHIC_SPACE + "停住了，等網路…";
   else if (speed) text += IDEOGRAPHIC_SPACE + size(speed) + "/秒" + IDEOGRAPHIC_SPACE + "還要 " + duration((total - sent) / speed);
@@ -64,7 +64,7 @@ function finished(job, answer) {
   job.state = "done";
   forgetKept(job);
   job.card.classList.add("done");
-  job.fill.style.width = "100%";
+  job.fill.style.transform = "none";
   const stored = answer.name;
   // "同名" only for a taken name; a name the PC could not store as it was
   // (characters it does not allow, too long) is told as such.
