@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "zv_core/server/socket_leaf.hpp"
 
@@ -47,6 +48,14 @@ public:
 
 private:
     std::intptr_t handle_;
+};
+
+// A download's source as opened, with the stamp of exactly what was opened.
+struct OpenedFile {
+    explicit OpenedFile(std::filesystem::path at) : path(std::move(at)), file(path) {}
+    std::filesystem::path path;
+    SourceFile file;
+    FileStamp stamp;
 };
 
 class PartFile {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ class ShareState;
 namespace platform {
 class SourceFile;
 class PartFile;
+struct OpenedFile;
 }
 namespace zip {
 struct Contents;
@@ -132,6 +134,10 @@ private:
     void delete_file(const std::string& rel);
     // A short text from the phone (handler_text.cpp).
     void receive_text();
+    // The pool's file at `rel` as /f/ reaches it, opened to be read; null
+    // after answering 404 (`missing`) when it is not there or 500 when it
+    // cannot be opened.
+    std::unique_ptr<platform::OpenedFile> open_visible_file(const std::string& rel, std::string_view missing);
     void download(const std::string& rel, bool attachment);
     // A picture of a photo in the pool, at most `long_side` pixels on its
     // long side (handler_thumbs.cpp).

@@ -2,8 +2,6 @@
 // photos a phone's browser cannot show itself (HEIC). A file is reached by
 // exactly the rules of its download under /f/; its picture is made in turn
 // on the share's thumbnail worker and kept in the thumbnail cache.
-#include <optional>
-
 #include "zv_core/pool/platform.hpp"
 #include "zv_core/pool/pool.hpp"
 #include "zv_core/server/file_io.hpp"
@@ -14,23 +12,13 @@
 namespace zv_core::detail {
 
 void Handler::send_picture(const std::string& rel, int long_side) {
-    const fs::path pool = share_.pool();
-    const auto full = resolve_visible(pool, rel);
-    const auto info = full ? platform::stat_follow(*full) : std::nullopt;
-    if (!info || info->kind != platform::FileInfo::Kind::regular) {
-        send(404, "找不到");
-        return;
-    }
-    std::optional<platform::FileStamp> stamp;
-    if (const platform::SourceFile file(*full); file.is_open()) stamp = file.stamp();
-    if (!stamp) {
-        send(500, "打不開這個檔案（可能正在使用中）");
-        return;
-    }
+    const auto opened = open_visible_file(rel, "找不到");
+    if (!opened) return;
+    const platform::FileStamp& stamp = opened->stamp;
 
     // The picture changes only with its file. Weak: another version of
     // this program may encode the same picture a little differently.
-    const std::string tag = entity_tag(*stamp);
+    const std::string tag = entity_tag(stamp);
     Headers fields{{"Cache-Control", "private, no-cache"}, {"X-Content-Type-Options", "nosniff"}, {"ETag", "W/" + tag}};
     if (const auto match = request_.header("If-None-Match"); match && none_match(*match, tag)) {
         wire_.write(head_of(304, fields));
@@ -38,7 +26,7 @@ void Handler::send_picture(const std::string& rel, int long_side) {
     }
 
     using Kind = thumbs::ThumbWorker::Outcome::Kind;
-    const auto outcome = share_.thumbs.get({*full, *stamp, long_side}, !share_.thumbs.cache_inside(pool));
+    const auto outcome = share_.thumbs.get({opened->path, stamp, long_side}, !share_.thumbs.cache_inside(share_.pool()));
     if (outcome.kind == Kind::busy) {
         send(503, "照片縮圖還在排隊，請稍後再試", kHtml, {{"Retry-After", "5"}});
         return;

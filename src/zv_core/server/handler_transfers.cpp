@@ -26,23 +26,30 @@ std::string no_space_text(std::uint64_t free) {
 
 }  // namespace
 
-void Handler::download(const std::string& rel, bool attachment) {
+std::unique_ptr<platform::OpenedFile> Handler::open_visible_file(const std::string& rel, std::string_view missing) {
     const auto full = resolve_visible(share_.pool(), rel);
     const auto info = full ? platform::stat_follow(*full) : std::nullopt;
-    const std::string name = full ? path_utf8(full->filename()) : std::string();
     if (!info || info->kind != platform::FileInfo::Kind::regular) {
-        send(404, zv_page::MISSING);
-        return;
+        send(404, missing);
+        return nullptr;
     }
-
-    platform::SourceFile file(*full);
-    const auto stamp = file.is_open() ? file.stamp() : std::nullopt;
+    auto opened = std::make_unique<platform::OpenedFile>(*full);
+    const auto stamp = opened->file.is_open() ? opened->file.stamp() : std::nullopt;
     if (!stamp) {
         send(500, "打不開這個檔案（可能正在使用中）");
-        return;
+        return nullptr;
     }
-    const std::uint64_t size = stamp->size;
-    const std::string tag = entity_tag(*stamp), modified = last_modified(*stamp);
+    opened->stamp = *stamp;
+    return opened;
+}
+
+void Handler::download(const std::string& rel, bool attachment) {
+    const auto opened = open_visible_file(rel, zv_page::MISSING);
+    if (!opened) return;
+    platform::SourceFile& file = opened->file;
+    const std::string name = path_utf8(opened->path.filename());
+    const std::uint64_t size = opened->stamp.size;
+    const std::string tag = entity_tag(opened->stamp), modified = last_modified(opened->stamp);
     const Headers validators{{"ETag", tag}, {"Last-Modified", modified}};
     if (const auto match = request_.header("If-None-Match"); match && none_match(*match, tag)) {
         Headers fields{{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
