@@ -41,6 +41,9 @@ function showFolderOfAddress() {
 
 // Only the newest listing is shown, whatever order the answers come in.
 let listingsAsked = 0;
+// The answer the list was drawn from: a refresh that brings the same one
+// leaves the list as it is instead of drawing a folder of thousands again.
+let shownText = null;
 let retryListing = null;
 let listingWait = RETRY_FIRST_MS;
 
@@ -80,6 +83,8 @@ async function load(dir, { keepMessage = false, place = null } = {}) {
     return;
   }
   if (!keepMessage) msgBox.textContent = "";
+  if (text === shownText && dir === cur && !place) return;
+  shownText = text;
   // A filter typed for one folder means nothing in the next, nor does a
   // selection made there.
   if (answer.path !== cur) {
